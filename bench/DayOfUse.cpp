@@ -22,7 +22,7 @@
 
 #include "ProcessStats.h"
 #include "X11Session.h"
-#include "platform/linux/IniSettingsStore.h"
+#include "settings/IniSettingsStore.h"
 
 using brisko::bench::ResidentKb;
 using brisko::testing::X11Session;

@@ -25,7 +25,7 @@
 
 #include "ProcessStats.h"
 #include "X11Session.h"
-#include "platform/linux/IniSettingsStore.h"
+#include "settings/IniSettingsStore.h"
 
 using brisko::testing::X11Session;
 using Clock = std::chrono::steady_clock;

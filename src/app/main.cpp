@@ -17,7 +17,7 @@
 #include "platform/SessionBackends.h"
 #include "platform/linux/DataDirectory.h"
 #include "platform/linux/DesktopEntry.h"
-#include "platform/linux/IniSettingsStore.h"
+#include "settings/IniSettingsStore.h"
 #include "platform/linux/LinuxSystemControl.h"
 #include "widgets/BitmapStyle.h"
 #include "widgets/NotifyIconHost.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "DesktopFixture.h"
-#include "platform/linux/IniSettingsStore.h"
+#include "settings/IniSettingsStore.h"
 
 namespace brisko::testing {
 namespace {

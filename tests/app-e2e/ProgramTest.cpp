@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "DesktopFixture.h"
-#include "platform/linux/IniSettingsStore.h"
+#include "settings/IniSettingsStore.h"
 
 namespace brisko::testing {
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "hotkeys/BriskoError.h"
-#include "platform/linux/IniSettingsStore.h"
+#include "settings/IniSettingsStore.h"
 #include "storage/SlotSettings.h"
 
 using namespace brisko;

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "hotkeys/BriskoError.h"
-#include "platform/linux/IniSettingsStore.h"
+#include "settings/IniSettingsStore.h"
 #include "storage/SlotSettings.h"
 
 using namespace brisko;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "PortalDesktop.h"
-#include "platform/linux/IniSettingsStore.h"
+#include "settings/IniSettingsStore.h"
 
 namespace brisko::testing {
 namespace {

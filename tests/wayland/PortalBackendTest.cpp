@@ -6,7 +6,7 @@
 #include <QThread>
 
 #include "PortalDesktop.h"
-#include "platform/linux/IniSettingsStore.h"
+#include "settings/IniSettingsStore.h"
 #include "platform/wayland/PortalBackend.h"
 #include "storage/SettingNames.h"
 

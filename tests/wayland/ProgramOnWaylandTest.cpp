@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PortalDesktop.h"
-#include "platform/linux/IniSettingsStore.h"
+#include "settings/IniSettingsStore.h"
 
 namespace brisko::testing {
 namespace {
