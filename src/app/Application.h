@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,8 +96,13 @@ public:
     /// The manual's address for the chosen language.
     QUrl helpUrl() const;
 
-    /// A registered key was pressed.
-    void onHotkey(int id);
+    /// Slot n's key was pressed. Presses are performed one after the other, each to its end,
+    /// in the order pressed: one that arrives while an action still waits (a box it shows)
+    /// follows when it is done.
+    void onKeyPressed(int slot);
+
+    /// The texts added to the language files, in the chosen language.
+    const ExtraTexts& languageTexts() const { return languageTexts_; }
 
     SlotModel& model() { return slots_; }
     SplashWindow& splash() { return *splash_; }
@@ -172,7 +178,9 @@ private:
     std::array<QString, kActionCount> actionNames_;  // as the action lists show them
     std::optional<LanguageLines> languageLines_;     // for windows built after the step
     int languageItem_ = -1;                          // the language list's item it chose
-    ExtraTexts languageTexts_;                       // the rows' key marks keep a reference
+    std::deque<int> pendingPresses_;
+    bool performing_ = false;
+    ExtraTexts languageTexts_;  // the rows' key marks keep a reference
     bool firstTickDone_ = false;
     bool mainWindowPlaced_ = false;
 };

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ProgramNames.h"
+
 // The running copy's interface on the session bus, through which later starts of the program
 // (a second start, "--trigger", "--import") reach it. Server and clients take the names from here.
 
 namespace brisko::control_bus {
 
 /// The well-known name the running copy owns: the program's application id.
-inline constexpr const char* kService = "org.orvalde.brisko";
+inline constexpr const char* kService = names::kApplicationId;
 inline constexpr const char* kPath = "/org/orvalde/brisko";
 inline constexpr const char* kInterface = "org.orvalde.brisko.Control";
 

@@ -12,7 +12,7 @@
 
 #include "dialogs/Look.h"
 #include "hotkeys/HotkeySlot.h"
-#include "platform/linux/DesktopEntry.h"
+#include "platform/services/DesktopEntry.h"
 #include "widgets/ImageButton.h"
 #include "widgets/Pictures.h"
 

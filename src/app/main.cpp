@@ -10,15 +10,18 @@
 #include "Application.h"
 #include "BriskoVersion.h"
 #include "InstanceLock.h"
+#include "ProgramNames.h"
 #include "SessionSignals.h"
 #include "dialogs/HttpGet.h"
 #include "dialogs/Look.h"
 #include "dialogs/QtUserPrompts.h"
-#include "platform/SessionBackends.h"
-#include "platform/linux/DataDirectory.h"
-#include "platform/linux/DesktopEntry.h"
+#include "dialogs/QtUserRequests.h"
+#include "platform/Backend.h"
+#include "platform/decoder/SystemControlDecoder.h"
+#include "platform/services/DataDirectory.h"
+#include "platform/services/DesktopEntry.h"
+#include "platform/services/DesktopIntents.h"
 #include "settings/IniSettingsStore.h"
-#include "platform/linux/LinuxSystemControl.h"
 #include "widgets/BitmapStyle.h"
 #include "widgets/NotifyIconHost.h"
 #include "widgets/Pictures.h"
@@ -34,8 +37,10 @@ QString UpdateSite() {
 // the executable (the build tree).
 QString HttpModule() {
     const QString dir = QApplication::applicationDirPath();
-    for (const QString& candidate : {dir + "/../" BRISKO_MODULE_DIR "/" + brisko::kHttpModuleFile,
-                                     dir + "/" + brisko::kHttpModuleFile}) {
+    for (const QString& candidate :
+         {brisko::UnderDirectory(dir,
+                                 "../" BRISKO_MODULE_DIR "/" + QString(brisko::kHttpModuleFile)),
+          brisko::UnderDirectory(dir, brisko::kHttpModuleFile)}) {
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).canonicalFilePath();
     }
@@ -75,7 +80,7 @@ int main(int argc, char* argv[]) {
         return 0;
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Brisko");
+    QApplication::setApplicationName(brisko::names::kProgram);
     QApplication::setQuitOnLastWindowClosed(false);
     QTranslator qtTranslations;
     if (qtTranslations.load(QLocale(QLocale::German), "qtbase", "_",
@@ -92,20 +97,23 @@ int main(int argc, char* argv[]) {
     }
     QApplication::setWindowIcon(icon);
     try {
-        QApplication::setStyle(
-            new brisko::BitmapStyle(brisko::BitmapStyle::Set::Luna, dataFolder + "/images"));
+        QApplication::setStyle(new brisko::BitmapStyle(
+            brisko::BitmapStyle::Set::Luna, brisko::UnderDirectory(dataFolder, "images")));
     } catch (const std::exception&) {
         // Without its picture strips the program keeps the desktop's own look.
     }
 
     brisko::IniSettingsStore store;
-    const auto backend = brisko::desktop::ChooseBackend(std::getenv("BRISKO_BACKEND"),
-                                                        std::getenv("WAYLAND_DISPLAY"),
-                                                        std::getenv("XDG_SESSION_TYPE"));
-    brisko::desktop::LinuxSystemControl system(
-        brisko::platform::MakeSessionBackend(backend, &store), dataDirectory);
+    namespace platform = brisko::platform;
+    const platform::Backend backend = platform::MakeBackend(
+        platform::ChooseSession(std::getenv("BRISKO_BACKEND"), std::getenv("WAYLAND_DISPLAY"),
+                                std::getenv("XDG_SESSION_TYPE")),
+        &store);
+    brisko::QtUserRequests requests;
+    brisko::desktop::DesktopIntents intents(*backend.input, *backend.windows, *backend.launches,
+                                            requests);
+    platform::SystemControlDecoder system(intents, *backend.keys, dataDirectory);
     brisko::QtUserPrompts prompts;
-    system.setPrompts(&prompts);
 
     // The session end ends every process of this executable's name ("BRZ" when installed).
     const QString ownName = QFileInfo(QApplication::applicationFilePath()).fileName();
@@ -126,10 +134,12 @@ int main(int argc, char* argv[]) {
     // arrives as SIGTERM or SIGHUP.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &brisko,
                      [&brisko](QSessionManager&) { brisko.commitData(); });
-    system.setHotkeyHandler([&brisko](int id) { brisko.onHotkey(id); });
+    requests.setTexts(&brisko.languageTexts());
+    QObject::connect(backend.keys.get(), &platform::KeySource::pressed, &brisko,
+                     &brisko::Application::onKeyPressed);
     brisko.start();
 
     const int result = QApplication::exec();
-    system.releaseAllGrabs();
+    backend.keys->releaseAll();
     return result;
 }

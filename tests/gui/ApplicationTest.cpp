@@ -130,7 +130,7 @@ TEST(ApplicationTest, AutostartHidesIntoTheTrayOnlyForTheExactFirstArgument) {
     EXPECT_TRUE(autostart.app->tray().active());
     // The keys work without the window: registered, dispatched, and the slot rules applied.
     EXPECT_EQ(autostart.system.registered(), std::set<int>{258});
-    autostart.app->onHotkey(258);
+    autostart.app->onKeyPressed(4);
     EXPECT_EQ(autostart.system.callsNamed("SetClipboardText").size(), 1u);
     autostart.app->model().setAction(4, 8);
     QTest::qWait(50);
@@ -291,7 +291,7 @@ TEST(ApplicationTest, StoredSlotsAreRestoredRegisteredAndDispatched) {
     EXPECT_TRUE(p.app->mainWindow().row(5).modeItem(1)->isChecked());
 
     p.system.clear();
-    p.app->onHotkey(259);
+    p.app->onKeyPressed(5);
     const auto opened = p.system.callsNamed("ShellExecuteA");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_NE(opened[0].find("/usr/bin/xterm"), std::string::npos);
@@ -309,7 +309,7 @@ TEST(ApplicationTest, AHandlerErrorIsShownAndTheProgramGoesOn) {
     p.store.set("F2a", "/bin/true");
     p.store.set("F2aa", "x");
     p.start();
-    p.app->onHotkey(256);
+    p.app->onKeyPressed(2);
     ASSERT_EQ(p.prompts.named("Error").size(), 1);
     EXPECT_TRUE(p.prompts.log.first().contains("'x' ist kein gültiger Integerwert"));
     EXPECT_TRUE(p.system.callsNamed("ShellExecuteA").empty());
