@@ -68,6 +68,9 @@ public:
         QStringList applicationFolders = {};
         /// The update check's http module (see HttpGet.h); empty: every check fails.
         QString httpModule = {};
+        /// The slots the administrator locked (element n - 1 for slot n): they keep their
+        /// stored values whatever is done to them.
+        std::array<bool, kSlotCount> lockedSlots = {};
     };
 
     explicit Application(Environment environment);
@@ -97,6 +100,9 @@ public:
 
     /// A registered key was pressed.
     void onHotkey(int id);
+    /// The stored slots were changed from outside (an import): they replace the slots now, so
+    /// that the next save keeps them.
+    void reloadSlots();
 
     SlotModel& model() { return slots_; }
     SplashWindow& splash() { return *splash_; }

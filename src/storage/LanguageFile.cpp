@@ -203,6 +203,12 @@ constexpr ExtraTextEntry kExtraTexts[kExtraTextCount] = {
      "Abhilfe: das Paket xdg-desktop-portal mit dem Portal Ihres Desktops installieren (GNOME "
      "48 oder neuer: xdg-desktop-portal-gnome; KDE Plasma: xdg-desktop-portal-kde; Hyprland: "
      "xdg-desktop-portal-hyprland) oder eine X11-Sitzung wählen."},
+    {"KeyLocked", "Diese Taste hat der Administrator festgelegt."},
+    {"LockedMark", "gesperrt"},
+    {"OptionNeedsFile", "%1 braucht einen Dateinamen."},
+    {"CopyNotTold",
+     "Das laufende Brisko hat die neuen Hot Keys nicht übernommen (%1) und überschreibt sie, "
+     "wenn es endet. Beenden Sie Brisko und importieren Sie die Datei dann erneut."},
 };
 
 // A line "Name=text" after the fixed lines; anything else there is skipped.

@@ -24,8 +24,13 @@ enum class ExtraText {
     KeyNoService,       ///< key mark: the desktop offers no global shortcuts
     NoShortcutsNotice,  ///< the notice that the desktop offers no global shortcuts...
     NoShortcutsRemedy,  ///< ...and its second paragraph: what to install or use instead
+    KeyLocked,          ///< tooltip of a slot the administrator locked
+    LockedMark,         ///< the mark of a locked key in the command line's list
+    OptionNeedsFile,    ///< command line: option %1 was given without its file
+    CopyNotTold,        ///< command line: the running copy did not take the imported keys (%1
+                        ///< the reason)
 };
-inline constexpr int kExtraTextCount = 8;
+inline constexpr int kExtraTextCount = 12;
 
 /// The name of an extra text in a language file, e.g. "KeyHeld".
 const char* ExtraTextName(ExtraText text);
