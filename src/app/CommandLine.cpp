@@ -103,11 +103,12 @@ public:
     }
 
 private:
-    // Runs a command; an error it raises is its message on stderr (after the file it concerns).
+    // Runs a command in the chosen language; an error it raises is its message on stderr (after
+    // the file it concerns).
     template <typename Command>
     int guarded(Command command, const std::string& file = {}) {
+        loadTexts();
         try {
-            loadTexts();
             return command();
         } catch (const BriskoError& e) {
             fail(file.empty() ? e.what() : file + ": " + e.what());
@@ -119,32 +120,15 @@ private:
         std::fprintf(stderr, "%s: %s\n", name_.c_str(), message.c_str());
     }
 
-    // The language's texts, read as the program's start-up reads them; a missing language
-    // file is said and leaves the German texts.
+    // The texts of the chosen language, German where it supplies none.
     void loadTexts() {
         if (textsLoaded_)
             return;
         textsLoaded_ = true;
-        for (int i = 0; i < kActionCount; ++i)
-            texts_.actions[i] = kActionCaptions[i];
-        for (const LanguageLine& line : LanguageTable())
-            for (const LanguageTarget& target : line.targets)
-                if (target.kind == LanguageTargetKind::OpenModeEntry && target.index >= 0 &&
-                    target.index < 3)
-                    texts_.showModes[target.index] = WithoutAccelerator(target.builtIn);
-        SettingsKey key(context_.settings, SettingsRoot::CurrentUser, kSettingsKeyPath, false);
-        const std::string fileName = LanguageFileName(key.read(setting_names::kLanguage));
-        if (fileName.empty())
-            return;
-        const std::string folder = InstallationDirectory(key, context_.dataDirectory);
-        const auto lines = ReadLanguageFile(JoinPath(folder, "") + fileName);
-        if (!lines) {
-            fail(LanguageFileErrorMessage(fileName));
-            return;
-        }
+        const std::optional<LanguageLines> lines = chosenLanguage();
         for (const LanguageLine& line : LanguageTable()) {
             for (const LanguageTarget& target : line.targets) {
-                const std::string& text = (*lines)[line.number - 1];
+                const std::string& text = lines ? (*lines)[line.number - 1] : target.builtIn;
                 if (target.kind == LanguageTargetKind::ActionEntry && target.index >= 0 &&
                     target.index < kActionCount)
                     texts_.actions[target.index] = text;
@@ -153,7 +137,27 @@ private:
                     texts_.showModes[target.index] = WithoutAccelerator(text);
             }
         }
-        texts_.extras = lines->extras;
+        if (lines)
+            texts_.extras = lines->extras;
+    }
+
+    // The language file the settings choose, read as the program's start-up reads it; nothing
+    // for German, and nothing after saying why when it cannot be read.
+    std::optional<LanguageLines> chosenLanguage() {
+        try {
+            SettingsKey key(context_.settings, SettingsRoot::CurrentUser, kSettingsKeyPath, false);
+            const std::string fileName = LanguageFileName(key.read(setting_names::kLanguage));
+            if (fileName.empty())
+                return std::nullopt;
+            const std::string folder = InstallationDirectory(key, context_.dataDirectory);
+            auto lines = ReadLanguageFile(JoinPath(folder, "") + fileName);
+            if (!lines)
+                fail(LanguageFileErrorMessage(fileName));
+            return lines;
+        } catch (const BriskoError& e) {
+            fail(e.what());
+            return std::nullopt;
+        }
     }
 
     std::string showModeName(const std::string& mode) const {
