@@ -145,6 +145,9 @@ void Application::restoreSlots() {
         stored_ = ReadSlotSettings(env_.store, slots_);
         storedRead_ = true;
         textStepPending_ = true;
+        for (int n = 1; n <= kSlotCount; ++n)
+            if (env_.lockedSlots[n - 1])
+                slots_.lock(n, RestoredSlot(stored_.row(n)));
         if (!stored_.readError.empty())
             throw BriskoError(stored_.readError);
     });
@@ -397,6 +400,22 @@ void Application::onKeyPressed(int slot) {
         });
     }
     performing_ = false;
+}
+
+void Application::reloadSlots() {
+    if (ending_)
+        return;
+    RunHandler(env_.prompts, [this] {
+        StoredSlotSettings fresh = ReadSlotSettings(env_.store, slots_);
+        ApplyStoredInsertTexts(fresh, slots_);
+        const std::string error = fresh.readError;
+        // The full restore still to come applies the new table, not the one of the start.
+        if (storedRead_)
+            stored_ = std::move(fresh);
+        textStepPending_ = false;
+        if (!error.empty())
+            throw BriskoError(error);
+    });
 }
 
 bool Application::trayAvailable() const {

@@ -69,6 +69,9 @@ public:
         QStringList applicationFolders = {};
         /// The update check's http module (see HttpGet.h); empty: every check fails.
         QString httpModule = {};
+        /// The slots the administrator locked (element n - 1 for slot n): they keep their
+        /// stored values whatever is done to them.
+        std::array<bool, kSlotCount> lockedSlots = {};
     };
 
     explicit Application(Environment environment);
@@ -103,6 +106,9 @@ public:
 
     /// The texts added to the language files, in the chosen language.
     const ExtraTexts& languageTexts() const { return languageTexts_; }
+    /// The stored slots were changed from outside (an import): they replace the slots now, so
+    /// that the next save keeps them.
+    void reloadSlots();
 
     SlotModel& model() { return slots_; }
     SplashWindow& splash() { return *splash_; }

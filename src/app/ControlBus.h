@@ -16,4 +16,8 @@ inline constexpr const char* kInterface = "org.orvalde.brisko.Control";
 /// was started with ("" for none).
 inline constexpr const char* kShow = "Show";
 
+/// ReloadSlots(): the stored slots were changed from outside ("--import"): read them again and
+/// use them from now on, so that the next save keeps them.
+inline constexpr const char* kReloadSlots = "ReloadSlots";
+
 }  // namespace brisko::control_bus

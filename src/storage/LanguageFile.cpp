@@ -209,6 +209,12 @@ constexpr ExtraTextEntry kExtraTexts[kExtraTextCount] = {
     {"GoogleSearchTitle", "Google-Suche"},
     {"EbaySearchTitle", "EBay-Suche"},
     {"SearchPrompt", "Suchbegriff:"},
+    {"KeyLocked", "Diese Taste hat der Administrator festgelegt."},
+    {"LockedMark", "gesperrt"},
+    {"OptionNeedsFile", "%1 braucht einen Dateinamen."},
+    {"CopyNotTold",
+     "Das laufende Brisko hat die neuen Hot Keys nicht übernommen (%1) und überschreibt sie, "
+     "wenn es endet. Beenden Sie Brisko und importieren Sie die Datei dann erneut."},
 };
 
 // A line "Name=text" after the fixed lines; anything else there is skipped.

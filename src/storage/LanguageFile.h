@@ -28,8 +28,13 @@ enum class ExtraText {
     GoogleSearchTitle,  ///< the title of the prompt for a Google search's term
     EbaySearchTitle,    ///< the title of the prompt for an eBay search's term
     SearchPrompt,       ///< the prompt for a search term
+    KeyLocked,          ///< tooltip of a slot the administrator locked
+    LockedMark,         ///< the mark of a locked key in the command line's list
+    OptionNeedsFile,    ///< command line: option %1 was given without its file
+    CopyNotTold,        ///< command line: the running copy did not take the imported keys (%1
+                        ///< the reason)
 };
-inline constexpr int kExtraTextCount = 12;
+inline constexpr int kExtraTextCount = 16;
 
 /// The name of an extra text in a language file, e.g. "KeyHeld".
 const char* ExtraTextName(ExtraText text);
