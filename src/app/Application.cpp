@@ -147,9 +147,14 @@ void Application::restoreSlots() {
         if (!stored_.readError.empty())
             throw BriskoError(stored_.readError);
     });
-    dispatcher_ = std::make_unique<HotkeyDispatcher>(
-        env_.system, slots_, kKeyOwner, systemVersionName,
-        [this] { RunHandler(env_.prompts, [this] { SaveSlotSettings(env_.store, slots_); }); });
+    // A save that fails ends the shutdown or restart with its error, as any error ends its
+    // handler: ending the session then would lose the slots.
+    auto saveFirst = [this] {
+        finishTextStep();
+        SaveSlotSettings(env_.store, slots_);
+    };
+    dispatcher_ = std::make_unique<HotkeyDispatcher>(env_.system, slots_, kKeyOwner,
+                                                     systemVersionName, saveFirst);
     dispatcher_->setOwnExecutableName(env_.ownExecutableName);
     // The "-autostart" switch and the full restore, 2600 ms after the start.
     OneShot(restoreTimer_, kRestoreMs);
