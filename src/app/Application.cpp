@@ -360,8 +360,12 @@ void Application::tick() {
 void Application::syncKeyBindings() {
     bool noShortcuts = false;
     for (int n = 1; n <= kSlotCount; ++n) {
-        // The name is shared, not copied: an unchanged one costs a pointer compare.
-        const QString& action = actionNames_[static_cast<std::size_t>(slots_.action(n))];
+        // The name is shared, not copied: an unchanged one costs a pointer compare. A slot
+        // with nothing selected has no name.
+        static const QString kNoName;
+        const int index = slots_.action(n);
+        const QString& action =
+            IsCatalogueAction(index) ? actionNames_[static_cast<std::size_t>(index)] : kNoName;
         if (action != describedActions_[n - 1]) {
             describedActions_[n - 1] = action;
             env_.keyBindings->describeKey(n, action.toStdString());
