@@ -1,24 +1,28 @@
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
-#include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 #include "Application.h"
 #include "BriskoVersion.h"
+#include "CommandLine.h"
+#include "ControlService.h"
 #include "InstanceLock.h"
+#include "ProgramNames.h"
 #include "SessionSignals.h"
 #include "dialogs/HttpGet.h"
 #include "dialogs/Look.h"
 #include "dialogs/QtUserPrompts.h"
-#include "platform/SessionBackends.h"
-#include "platform/linux/DataDirectory.h"
-#include "platform/linux/DesktopEntry.h"
-#include "settings/IniSettingsStore.h"
-#include "platform/linux/LinuxSystemControl.h"
+#include "dialogs/QtUserRequests.h"
+#include "platform/Backend.h"
+#include "platform/decoder/SystemControlDecoder.h"
+#include "platform/services/DataDirectory.h"
+#include "platform/services/DesktopEntry.h"
+#include "platform/services/DesktopIntents.h"
+#include "settings/SettingsWithDefaults.h"
 #include "widgets/BitmapStyle.h"
 #include "widgets/NotifyIconHost.h"
 #include "widgets/Pictures.h"
@@ -34,56 +38,38 @@ QString UpdateSite() {
 // the executable (the build tree).
 QString HttpModule() {
     const QString dir = QApplication::applicationDirPath();
-    for (const QString& candidate : {dir + "/../" BRISKO_MODULE_DIR "/" + brisko::kHttpModuleFile,
-                                     dir + "/" + brisko::kHttpModuleFile}) {
+    for (const QString& candidate :
+         {brisko::UnderDirectory(dir,
+                                 "../" BRISKO_MODULE_DIR "/" + QString(brisko::kHttpModuleFile)),
+          brisko::UnderDirectory(dir, brisko::kHttpModuleFile)}) {
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).canonicalFilePath();
     }
     return {};
 }
 
-// --version and --help answer on the terminal without a display; 0 when the program should
-// start normally.
-bool AnsweredOnTerminal(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--version") {
-            std::printf("Brisko %s\n", BRISKO_VERSION);
-            return true;
-        }
-        if (argument == "--help") {
-            std::printf(
-                "Usage: %s [-autostart] [--version] [--help]\n"
-                "Binds the function keys F1 to F11 to actions.\n\n"
-                "  -autostart  hide into the notification area shortly after the start\n"
-                "  --version   print the version and exit\n"
-                "  --help      print this help and exit\n",
-                argc > 0 ? argv[0] : "BRZ");
-            return true;
-        }
-    }
-    return false;
-}
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (AnsweredOnTerminal(argc, argv))
-        return 0;
+    // Worked out once here; everyone who reads settings or data files is handed them.
+    brisko::SettingsWithDefaults settings(
+        {}, brisko::SystemConfigFolders(std::getenv("XDG_CONFIG_DIRS")));
+    const std::string dataDirectory = brisko::desktop::DataDirectory();
+    if (const auto status = brisko::RunCommandLine(argc, argv, {settings.store(), dataDirectory}))
+        return *status;
     // One copy per user and display, decided before anything else exists.
     brisko::InstanceLock lock;
     if (lock.acquire() == brisko::InstanceLock::Result::HeldElsewhere)
         return 0;
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Brisko");
+    QApplication::setApplicationName(brisko::names::kProgram);
     QApplication::setQuitOnLastWindowClosed(false);
     QTranslator qtTranslations;
     if (qtTranslations.load(QLocale(QLocale::German), "qtbase", "_",
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslations);
 
-    // Worked out once here; everyone who reads data files is handed it.
-    const std::string dataDirectory = brisko::desktop::DataDirectory();
     const QString dataFolder = QString::fromStdString(dataDirectory);
     QIcon icon;
     for (const char* name : {"brisko.png", "brisko-32.png", "brisko-16.png"}) {
@@ -92,20 +78,23 @@ int main(int argc, char* argv[]) {
     }
     QApplication::setWindowIcon(icon);
     try {
-        QApplication::setStyle(
-            new brisko::BitmapStyle(brisko::BitmapStyle::Set::Luna, dataFolder + "/images"));
+        QApplication::setStyle(new brisko::BitmapStyle(
+            brisko::BitmapStyle::Set::Luna, brisko::UnderDirectory(dataFolder, "images")));
     } catch (const std::exception&) {
         // Without its picture strips the program keeps the desktop's own look.
     }
 
-    brisko::IniSettingsStore store;
-    const auto backend = brisko::desktop::ChooseBackend(std::getenv("BRISKO_BACKEND"),
-                                                        std::getenv("WAYLAND_DISPLAY"),
-                                                        std::getenv("XDG_SESSION_TYPE"));
-    brisko::desktop::LinuxSystemControl system(
-        brisko::platform::MakeSessionBackend(backend, &store), dataDirectory);
+    brisko::SettingsStore& store = settings.store();
+    namespace platform = brisko::platform;
+    const platform::Backend backend = platform::MakeBackend(
+        platform::ChooseSession(std::getenv("BRISKO_BACKEND"), std::getenv("WAYLAND_DISPLAY"),
+                                std::getenv("XDG_SESSION_TYPE")),
+        &store);
+    brisko::QtUserRequests requests;
+    brisko::desktop::DesktopIntents intents(*backend.input, *backend.windows, *backend.launches,
+                                            requests);
+    platform::SystemControlDecoder system(intents, *backend.keys, dataDirectory);
     brisko::QtUserPrompts prompts;
-    system.setPrompts(&prompts);
 
     // The session end ends every process of this executable's name ("BRZ" when installed).
     const QString ownName = QFileInfo(QApplication::applicationFilePath()).fileName();
@@ -116,7 +105,8 @@ int main(int argc, char* argv[]) {
         applicationFolders << QString::fromStdString(folder);
     brisko::Application brisko({system, store, prompts, arguments, nullptr, nullptr,
                                 ownName.toStdString(), dataFolder, &system, nullptr, UpdateSite(),
-                                QString(), applicationFolders, HttpModule()});
+                                QString(), applicationFolders, HttpModule(),
+                                settings.store().lockedSlots()});
     brisko::SessionSignals sessionSignals;
     QObject::connect(&sessionSignals, &brisko::SessionSignals::sessionEnding, &brisko,
                      [&brisko] { brisko.endSession(); });
@@ -126,10 +116,17 @@ int main(int argc, char* argv[]) {
     // arrives as SIGTERM or SIGHUP.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &brisko,
                      [&brisko](QSessionManager&) { brisko.commitData(); });
-    system.setHotkeyHandler([&brisko](int id) { brisko.onHotkey(id); });
+    requests.setTexts(&brisko.languageTexts());
+    QObject::connect(backend.keys.get(), &platform::KeySource::pressed, &brisko,
+                     &brisko::Application::onKeyPressed);
     brisko.start();
+    // Later starts of the program ("--import") reach this copy over the session bus.
+    brisko::ControlService control;
+    QObject::connect(&control, &brisko::ControlService::reloadSlotsRequested, &brisko,
+                     &brisko::Application::reloadSlots);
+    control.registerOn(QDBusConnection::sessionBus());
 
     const int result = QApplication::exec();
-    system.releaseAllGrabs();
+    backend.keys->releaseAll();
     return result;
 }

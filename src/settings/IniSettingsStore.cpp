@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "IniFormat.h"
+#include "ProgramNames.h"
 #include "hotkeys/BriskoError.h"
 #include "storage/TextFile.h"
 
@@ -77,7 +78,8 @@ struct IniSettingsStore::Values {
 };
 
 IniSettingsStore::IniSettingsStore(std::string configHome)
-    : file_((configHome.empty() ? DefaultConfigHome() : configHome) + "/Orvalde/Brisko.ini"),
+    : file_((configHome.empty() ? DefaultConfigHome() : configHome) + "/" + names::kMaker + "/" +
+            names::kProgram + ".ini"),
       autostart_((configHome.empty() ? DefaultConfigHome() : configHome) + "/autostart"),
       values_(std::make_unique<Values>()) {}
 

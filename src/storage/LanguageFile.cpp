@@ -1,5 +1,7 @@
 #include "LanguageFile.h"
 
+#include <algorithm>
+
 #include "TextFile.h"
 #include "hotkeys/BriskoError.h"
 #include "hotkeys/HotkeySlot.h"
@@ -203,6 +205,16 @@ constexpr ExtraTextEntry kExtraTexts[kExtraTextCount] = {
      "Abhilfe: das Paket xdg-desktop-portal mit dem Portal Ihres Desktops installieren (GNOME "
      "48 oder neuer: xdg-desktop-portal-gnome; KDE Plasma: xdg-desktop-portal-kde; Hyprland: "
      "xdg-desktop-portal-hyprland) oder eine X11-Sitzung wählen."},
+    {"NoMinimiseAll", "Dieser Desktop lässt Programme nicht alle Fenster minimieren."},
+    {"GoogleSearchTitle", "Google-Suche"},
+    {"EbaySearchTitle", "EBay-Suche"},
+    {"SearchPrompt", "Suchbegriff:"},
+    {"KeyLocked", "Diese Taste hat der Administrator festgelegt."},
+    {"LockedMark", "gesperrt"},
+    {"OptionNeedsFile", "%1 braucht einen Dateinamen."},
+    {"CopyNotTold",
+     "Das laufende Brisko hat die neuen Hot Keys nicht übernommen (%1) und überschreibt sie, "
+     "wenn es endet. Beenden Sie Brisko und importieren Sie die Datei dann erneut."},
 };
 
 // A line "Name=text" after the fixed lines; anything else there is skipped.
@@ -253,9 +265,14 @@ std::optional<LanguageLines> ReadLanguageFile(const std::string& path) {
 }
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
-    if (!directory.empty() && directory.back() == '/')
-        return directory + name;
-    return directory + "/" + name;
+    std::string dir = directory;
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\'))
+        dir.pop_back();
+    std::string rest = name.substr(std::min(name.find_first_not_of("/\\"), name.size()));
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    if (dir.empty())
+        return rest;
+    return dir == "/" ? dir + rest : dir + "/" + rest;
 }
 
 std::string LanguageFileName(const std::string& lang) {

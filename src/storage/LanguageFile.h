@@ -24,8 +24,17 @@ enum class ExtraText {
     KeyNoService,       ///< key mark: the desktop offers no global shortcuts
     NoShortcutsNotice,  ///< the notice that the desktop offers no global shortcuts...
     NoShortcutsRemedy,  ///< ...and its second paragraph: what to install or use instead
+    NoMinimiseAll,      ///< the desktop lets programs not minimise all windows
+    GoogleSearchTitle,  ///< the title of the prompt for a Google search's term
+    EbaySearchTitle,    ///< the title of the prompt for an eBay search's term
+    SearchPrompt,       ///< the prompt for a search term
+    KeyLocked,          ///< tooltip of a slot the administrator locked
+    LockedMark,         ///< the mark of a locked key in the command line's list
+    OptionNeedsFile,    ///< command line: option %1 was given without its file
+    CopyNotTold,        ///< command line: the running copy did not take the imported keys (%1
+                        ///< the reason)
 };
-inline constexpr int kExtraTextCount = 8;
+inline constexpr int kExtraTextCount = 16;
 
 /// The name of an extra text in a language file, e.g. "KeyHeld".
 const char* ExtraTextName(ExtraText text);
@@ -57,8 +66,9 @@ LanguageLines ParseLanguageFile(std::string_view fileBytes);
 /// Reads a language file; nothing when it does not exist or cannot be read.
 std::optional<LanguageLines> ReadLanguageFile(const std::string& path);
 
-/// A folder and a name joined with exactly one "/" between them; with an empty name, the folder
-/// with exactly one trailing "/".
+/// A folder and a relative name joined with exactly one "/" between them, whether the folder
+/// ends in "/" or "\\" or not; backslashes in the name become slashes. With an empty name, the
+/// folder with exactly one trailing "/"; with an empty folder, the name alone.
 std::string JoinPath(const std::string& directory, const std::string& name);
 
 /// The language file for a "Lang" value: "German.lang" for exactly "German", "English.lang"

@@ -54,7 +54,9 @@ protected:
     pid_t start(const std::vector<std::string>& arguments = {}) {
         std::vector<std::string> argv = {program_.string()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return session->spawn(argv, {}, path("brisko.out"));
+        // No administrator's defaults of the machine's.
+        return session->spawn(argv, {{"XDG_CONFIG_DIRS", path("system-config")}},
+                              path("brisko.out"));
     }
     std::string visibleWindow(const std::string& title) {
         std::istringstream ids(
@@ -270,6 +272,24 @@ TEST_F(ProgramTest, ClosingThroughTheWindowManagerWritesSlotsStyleAndLanguage) {
     EXPECT_EQ(get("F2"), "2");
     EXPECT_EQ(get("F2a"), "/bin/true");
     EXPECT_EQ(get("F2aa"), "3");
+}
+
+TEST_F(ProgramTest, AnImportReachesTheRunningCopyWhichKeepsItAtItsClose) {
+    set({{"FirstStart", "Yes"}, {"F2", "8"}});
+    const pid_t brisko = start();
+    ASSERT_TRUE(waitVisible(kMainTitle));
+    const std::string file = path("school.hkv");
+    std::ofstream(file, std::ios::binary)
+        << "0\r\n2\r\n/bin/true\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+    int status = -1;
+    session->run({program_.string(), "--import", file}, &status);
+    EXPECT_EQ(status, 0);
+    const std::string window = visibleWindow(kMainTitle);
+    focus(window);
+    press("alt+F4");
+    ASSERT_TRUE(waitExit(brisko));
+    EXPECT_EQ(get("F2"), "2");
+    EXPECT_EQ(get("F2a"), "/bin/true");
 }
 
 TEST_F(ProgramTest, SigtermAndSighupSaveTheSlotsButNotTheStyle) {

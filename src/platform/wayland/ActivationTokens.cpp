@@ -171,6 +171,14 @@ struct ActivationTokens::Connection {
     static constexpr xdg_activation_token_v1_listener kToken = {TokenDone};
 };
 
+desktop::StartupId ActivationTokens::begin(const platform::LaunchDescription& launch) {
+    return {request(ApplicationIdOfEntry(launch.applicationId)), true};
+}
+
+desktop::StartupId ActivationTokens::activationToken() {
+    return begin({});
+}
+
 std::string ApplicationIdOfEntry(const std::string& path) {
     constexpr std::string_view kSuffix = ".desktop";
     const std::string name = path.substr(path.find_last_of('/') + 1);

@@ -36,6 +36,11 @@ std::uint32_t KeysymOfCharacter(char32_t c) {
 PortalKeyboard::PortalKeyboard(QDBusConnection bus, SettingsStore* store, int answerMs)
     : bus_(std::move(bus)), store_(store), answerMs_(answerMs) {}
 
+bool PortalKeyboard::typeText(const std::string& text) {
+    type(QString::fromStdString(text));
+    return true;
+}
+
 void PortalKeyboard::send(std::uint32_t keysym, bool pressed) {
     if (state_ == State::Ready) {
         notify(keysym, pressed);

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Mechanisms.h"
+
 namespace brisko {
 class SettingsStore;
 }
@@ -19,9 +21,17 @@ namespace brisko::wayland {
 /// key (the desktop may ask the user once; with the restore token kept in the settings it does
 /// not ask again); keys wait for it and are dropped when the desktop declines or does not
 /// answer in time.
-class PortalKeyboard : public QObject {
+class PortalKeyboard : public QObject, public platform::Input {
 public:
-    PortalKeyboard(QDBusConnection bus, SettingsStore* store, int answerMs);
+    static constexpr int kDefaultAnswerMs = 120000;  // the desktop may ask the user first
+
+    PortalKeyboard(QDBusConnection bus, SettingsStore* store, int answerMs = kDefaultAnswerMs);
+
+    std::string name() const override { return "RemoteDesktop portal"; }
+    void key(platform::Keysym keysym, bool down) override { send(keysym, down); }
+    /// A program without focus cannot hand the focused one its clipboard on Wayland: the text
+    /// is typed instead.
+    bool typeText(const std::string& text) override;
 
     /// One key-down or key-up of an X keysym.
     void send(std::uint32_t keysym, bool pressed);

@@ -1,4 +1,4 @@
-#include "PortalBackend.h"
+#include "PortalShortcuts.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -8,13 +8,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
-#include <cstdlib>
-
-#include "ActivationTokens.h"
-#include "PortalKeyboard.h"
 #include "PortalRequest.h"
-#include "platform/linux/DesktopSettings.h"
-#include "platform/linux/Keysyms.h"
 
 namespace brisko::wayland {
 
@@ -22,8 +16,6 @@ namespace {
 constexpr const char* kService = "org.freedesktop.portal.Desktop";
 constexpr const char* kPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kShortcuts = "org.freedesktop.portal.GlobalShortcuts";
-// KWin's global shortcuts (a daemon of its own on Plasma 5, KWin itself on Plasma 6).
-constexpr const char* kKWinShortcuts = "org.kde.kglobalaccel";
 
 struct PortalShortcut {
     QString id;
@@ -93,13 +85,10 @@ bool IsBareKeyTrigger(const QString& trigger, int functionKey) {
     return trigger.trimmed().compare(ShortcutId(functionKey), Qt::CaseInsensitive) == 0;
 }
 
-PortalBackend::PortalBackend(QDBusConnection bus, SettingsStore* store)
-    : PortalBackend(std::move(bus), store, Timing{}) {}
+PortalShortcuts::PortalShortcuts(QDBusConnection bus) : PortalShortcuts(std::move(bus), Timing{}) {}
 
-PortalBackend::PortalBackend(QDBusConnection bus, SettingsStore* store, Timing timing)
-    : bus_(std::move(bus)),
-      timing_(timing),
-      keyboard_(std::make_unique<PortalKeyboard>(bus_, store, timing.answerMs)) {
+PortalShortcuts::PortalShortcuts(QDBusConnection bus, Timing timing)
+    : bus_(std::move(bus)), timing_(timing) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     debounce_.setSingleShot(true);
@@ -118,41 +107,21 @@ PortalBackend::PortalBackend(QDBusConnection bus, SettingsStore* store, Timing t
                 if (!newOwner.isEmpty())
                     serviceAppeared();
             });
-    watchKWin();
     bus_.connect(kService, kPath, kShortcuts, "Activated", this, SLOT(onActivated(QDBusMessage)));
     bus_.connect(kService, kPath, kShortcuts, "ShortcutsChanged", this,
                  SLOT(onShortcutsChanged(QDBusMessage)));
     probe();
 }
 
-PortalBackend::~PortalBackend() {
-    releaseAllKeys();
+PortalShortcuts::~PortalShortcuts() {
+    releaseAll();
 }
 
-QDBusMessage PortalBackend::portalCall(const char* method) const {
+QDBusMessage PortalShortcuts::portalCall(const char* method) const {
     return QDBusMessage::createMethodCall(kService, kPath, kShortcuts, method);
 }
 
-void PortalBackend::watchKWin() {
-    auto* watcher = new QDBusServiceWatcher(kKWinShortcuts, bus_,
-                                            QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString&, const QString& newOwner) {
-                kwinShortcuts_ = !newOwner.isEmpty();
-            });
-    auto call = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                               "org.freedesktop.DBus", "NameHasOwner");
-    call << QString(kKWinShortcuts);
-    auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(call, timing_.serviceMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusPendingReply<bool> reply = *w;
-        if (!reply.isError())
-            kwinShortcuts_ = reply.value();
-    });
-}
-
-void PortalBackend::probe() {
+void PortalShortcuts::probe() {
     if (service_ == Service::Probing)
         return;
     service_ = Service::Probing;
@@ -176,11 +145,11 @@ void PortalBackend::probe() {
             });
 }
 
-void PortalBackend::serviceAppeared() {
+void PortalShortcuts::serviceAppeared() {
     probe();
 }
 
-void PortalBackend::serviceVanished() {
+void PortalShortcuts::serviceVanished() {
     // The portal's sessions end with it; whatever comes back gets everything bound anew.
     ++generation_;
     session_.clear();
@@ -189,7 +158,7 @@ void PortalBackend::serviceVanished() {
     markAll(KeyMark::None);
 }
 
-void PortalBackend::createSession() {
+void PortalShortcuts::createSession() {
     if (creating_ || !session_.isEmpty() || service_ != Service::Offered)
         return;
     creating_ = true;
@@ -216,11 +185,11 @@ void PortalBackend::createSession() {
         });
 }
 
-void PortalBackend::scheduleBind() {
+void PortalShortcuts::scheduleBind() {
     debounce_.start();
 }
 
-void PortalBackend::bind() {
+void PortalShortcuts::bind() {
     if (service_ != Service::Offered)
         return;
     if (session_.isEmpty()) {
@@ -233,9 +202,9 @@ void PortalBackend::bind() {
     }
     binding_ = true;
     QList<PortalShortcut> shortcuts;
-    for (const auto& [key, wanted] : wanted_)
+    for (const auto& [key, description] : wanted_)
         shortcuts.append({ShortcutId(key),
-                          {{"description", QString::fromStdString(wanted.description)},
+                          {{"description", QString::fromStdString(description)},
                            {"preferred_trigger", ShortcutId(key)}}});
     auto call = portalCall("BindShortcuts");
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(shortcuts)
@@ -258,74 +227,81 @@ void PortalBackend::bind() {
         });
 }
 
-void PortalBackend::applyShortcuts(const QVariant& shortcuts) {
+void PortalShortcuts::applyShortcuts(const QVariant& shortcuts) {
     const auto triggers = Triggers(shortcuts);
-    for (const auto& [key, wanted] : wanted_) {
+    for (const auto& [key, description] : wanted_) {
         const auto it = triggers.find(ShortcutId(key));
         if (it == triggers.end())
-            states_[key] = {KeyMark::Refused, {}};
+            setState(key, {KeyMark::Refused, {}});
         else if (it->second.trimmed().isEmpty())
-            states_[key] = {KeyMark::NoTrigger, {}};
+            setState(key, {KeyMark::NoTrigger, {}});
         else if (IsBareKeyTrigger(it->second, key))
-            states_[key] = {KeyMark::Held, {}};
+            setState(key, {KeyMark::Held, {}});
         else
-            states_[key] = {KeyMark::OtherTrigger, it->second.toStdString()};
+            setState(key, {KeyMark::OtherTrigger, it->second.toStdString()});
     }
 }
 
-void PortalBackend::markAll(KeyMark mark) {
-    for (const auto& [key, wanted] : wanted_)
-        states_[key] = {mark, {}};
+void PortalShortcuts::markAll(KeyMark mark) {
+    for (const auto& [key, description] : wanted_)
+        setState(key, {mark, {}});
 }
 
-void PortalBackend::onActivated(const QDBusMessage& message) {
+void PortalShortcuts::setState(int functionKey, KeyState state) {
+    KeyState& current = states_[functionKey];
+    if (current.mark == state.mark && current.trigger == state.trigger)
+        return;
+    current = std::move(state);
+    emit stateChanged(functionKey);
+}
+
+void PortalShortcuts::onActivated(const QDBusMessage& message) {
     const auto args = message.arguments();
     if (args.size() < 2 || session_.isEmpty() || SessionHandle(args[0]) != session_)
         return;
-    const auto it = wanted_.find(FunctionKeyOfShortcut(args[1].toString()));
-    if (it != wanted_.end() && onPress_)
-        onPress_(it->second.id);
+    const int key = FunctionKeyOfShortcut(args[1].toString());
+    if (wanted_.count(key))
+        emit pressed(key);
 }
 
-void PortalBackend::onShortcutsChanged(const QDBusMessage& message) {
+void PortalShortcuts::onShortcutsChanged(const QDBusMessage& message) {
     const auto args = message.arguments();
     if (args.size() < 2 || session_.isEmpty() || SessionHandle(args[0]) != session_)
         return;
     applyShortcuts(args[1]);
 }
 
-bool PortalBackend::hotkeysAvailable() const {
+bool PortalShortcuts::available() const {
     return service_ != Service::Absent;
 }
 
-bool PortalBackend::grabKey(int id, int functionKey) {
-    auto it = wanted_.find(functionKey);
-    if (it != wanted_.end() && it->second.id == id)
+bool PortalShortcuts::take(int functionKey) {
+    if (wanted_.count(functionKey))
         return false;  // asked for already: the desktop's answer is the key's state
     const auto described = describe_.find(functionKey);
-    wanted_[functionKey] = {id, described != describe_.end()
-                                    ? described->second
-                                    : "Brisko " + ShortcutId(functionKey).toStdString()};
-    states_[functionKey] = {service_ == Service::Absent ? KeyMark::NoService : KeyMark::None, {}};
+    wanted_[functionKey] = described != describe_.end()
+                               ? described->second
+                               : "Brisko " + ShortcutId(functionKey).toStdString();
+    setState(functionKey, {service_ == Service::Absent ? KeyMark::NoService : KeyMark::None, {}});
     if (service_ != Service::Absent)
         scheduleBind();
     return service_ != Service::Absent;
 }
 
-bool PortalBackend::ungrabKey(int id) {
-    for (auto it = wanted_.begin(); it != wanted_.end(); ++it) {
-        if (it->second.id != id)
-            continue;
-        states_.erase(it->first);
-        wanted_.erase(it);
-        if (service_ != Service::Absent)
-            scheduleBind();
-        return true;
-    }
-    return false;
+bool PortalShortcuts::release(int functionKey) {
+    if (!wanted_.erase(functionKey))
+        return false;
+    states_.erase(functionKey);
+    emit stateChanged(functionKey);
+    if (service_ != Service::Absent)
+        scheduleBind();
+    return true;
 }
 
-void PortalBackend::releaseAllKeys() {
+void PortalShortcuts::releaseAll() {
+    std::vector<int> released;
+    for (const auto& [key, description] : wanted_)
+        released.push_back(key);
     wanted_.clear();
     states_.clear();
     debounce_.stop();
@@ -334,64 +310,22 @@ void PortalBackend::releaseAllKeys() {
                                                       "org.freedesktop.portal.Session", "Close"));
         session_.clear();
     }
+    for (int key : released)
+        emit stateChanged(key);
 }
 
-void PortalBackend::setPressHandler(std::function<void(int id)> handler) {
-    onPress_ = std::move(handler);
-}
-
-KeyState PortalBackend::keyState(int functionKey) const {
+KeyState PortalShortcuts::state(int functionKey) const {
     const auto it = states_.find(functionKey);
     return it == states_.end() ? KeyState{} : it->second;
 }
 
-void PortalBackend::describeKey(int functionKey, const std::string& description) {
+void PortalShortcuts::describe(int functionKey, const std::string& description) {
     describe_[functionKey] = description;
     auto it = wanted_.find(functionKey);
-    if (it != wanted_.end() && it->second.description != description) {
-        it->second.description = description;
+    if (it != wanted_.end() && it->second != description) {
+        it->second = description;
         scheduleBind();
     }
-}
-
-void PortalBackend::sendKey(std::uint8_t virtualKey, bool keyUp) {
-    if (const std::uint32_t keysym = desktop::VirtualKeyToKeysym(virtualKey))
-        keyboard_->send(keysym, !keyUp);
-}
-
-bool PortalBackend::typeText(const std::string& text) {
-    keyboard_->type(QString::fromStdString(text));
-    return true;
-}
-
-desktop::StartupId PortalBackend::beginLaunch(const desktop::LaunchDescription& launch) {
-    if (!activation_)
-        return {};
-    return {activation_->request(ApplicationIdOfEntry(launch.applicationId)), true};
-}
-
-desktop::StartupId PortalBackend::activationToken() {
-    return beginLaunch({});
-}
-
-void PortalBackend::setActivationTokens(std::unique_ptr<ActivationTokens> tokens) {
-    activation_ = std::move(tokens);
-}
-
-void PortalBackend::applyShowCommand(pid_t, int) {
-    // A Wayland client cannot place another client's window; the program opens as it likes.
-}
-
-bool PortalBackend::toggleShowingDesktop() {
-    const char* value = std::getenv("XDG_CURRENT_DESKTOP");
-    if (!kwinShortcuts_ || desktop::CurrentDesktop(value ? value : "") != desktop::Desktop::Kde)
-        return false;
-    // KWin's own "Show Desktop" shortcut toggles it, on Plasma 5 and 6 alike.
-    auto call = QDBusMessage::createMethodCall(kKWinShortcuts, "/component/kwin",
-                                               "org.kde.kglobalaccel.Component", "invokeShortcut");
-    call << QString("Show Desktop");
-    bus_.asyncCall(call);
-    return true;
 }
 
 }  // namespace brisko::wayland

@@ -1,6 +1,6 @@
 #include "Keysyms.h"
 
-namespace brisko::desktop {
+namespace brisko::platform {
 
 std::uint32_t VirtualKeyToKeysym(std::uint8_t vk) {
     if (vk >= 'A' && vk <= 'Z')
@@ -81,4 +81,4 @@ std::uint32_t VirtualKeyToKeysym(std::uint8_t vk) {
     }
 }
 
-}  // namespace brisko::desktop
+}  // namespace brisko::platform

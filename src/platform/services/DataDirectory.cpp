@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ProgramNames.h"
+
 namespace brisko::desktop {
 
 namespace fs = std::filesystem;
@@ -12,7 +14,8 @@ std::string DataDirectoryFor(const std::string& executable, const std::string& i
         return installDir;
     std::error_code error;
     const fs::path folder = fs::path(executable).parent_path();
-    for (const fs::path& candidate : {folder.parent_path() / "share" / "brisko", folder / "data"}) {
+    for (const fs::path& candidate :
+         {folder.parent_path() / "share" / names::kFolder, folder / "data"}) {
         if (fs::is_directory(candidate, error))
             return fs::weakly_canonical(candidate, error).string();
     }

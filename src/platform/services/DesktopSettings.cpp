@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "hotkeys/ActionNames.h"
-
 namespace brisko::desktop {
 
 namespace {
@@ -37,85 +35,49 @@ Desktop CurrentDesktop(const std::string& xdgCurrentDesktop) {
 
 const std::vector<SettingsPanel>& SettingsPanels() {
     using D = Desktop;
-    namespace N = action_names;
+    using N = platform::SettingsPage;
     static const std::vector<SettingsPanel> table = {
-        {N::kDisplayApplet, D::Gnome, {"gnome-control-center", "display"}},
-        {N::kDisplayApplet, D::Kde, {"systemsettings", "kcm_kscreen"}},
-        {N::kDisplayApplet, D::Xfce, {"xfce4-display-settings"}},
-        {N::kDisplayApplet, D::Other, {"arandr"}},
-        {N::kDateTimeApplet, D::Gnome, {"gnome-control-center", "datetime"}},
-        {N::kDateTimeApplet, D::Kde, {"systemsettings", "kcm_clock"}},
-        {N::kDateTimeApplet, D::Xfce, {"time-admin"}},
-        {N::kRegionalApplet, D::Gnome, {"gnome-control-center", "region"}},
-        {N::kRegionalApplet, D::Kde, {"systemsettings", "kcm_regionandlang"}},
-        {N::kRegionalApplet, D::Xfce, {"xfce4-keyboard-settings"}},
-        {N::kMultimediaApplet, D::Gnome, {"gnome-control-center", "sound"}},
-        {N::kMultimediaApplet, D::Kde, {"systemsettings", "kcm_pulseaudio"}},
-        {N::kMultimediaApplet, D::Xfce, {"pavucontrol"}},
-        {N::kMultimediaApplet, D::Other, {"pavucontrol"}},
-        {N::kSoftwareApplet, D::Gnome, {"gnome-software"}},
-        {N::kSoftwareApplet, D::Kde, {"plasma-discover"}},
-        {N::kSoftwareApplet, D::Xfce, {"synaptic-pkexec"}},
-        {N::kSoftwareApplet, D::Other, {"synaptic-pkexec"}},
-        {N::kSystemApplet, D::Gnome, {"gnome-control-center", "info-overview"}},
-        {N::kSystemApplet, D::Kde, {"kinfocenter"}},
-        {N::kSystemApplet, D::Xfce, {"xfce4-about"}},
-        {N::kSystemApplet, D::Other, {"hardinfo"}},
-        {N::kControlPanel, D::Gnome, {"gnome-control-center"}},
-        {N::kControlPanel, D::Kde, {"systemsettings"}},
-        {N::kControlPanel, D::Xfce, {"xfce4-settings-manager"}},
-        {N::kControlPanel, D::Other, {"lxqt-config"}},
+        {N::Display, D::Gnome, {"gnome-control-center", "display"}},
+        {N::Display, D::Kde, {"systemsettings", "kcm_kscreen"}},
+        {N::Display, D::Xfce, {"xfce4-display-settings"}},
+        {N::Display, D::Other, {"arandr"}},
+        {N::DateTime, D::Gnome, {"gnome-control-center", "datetime"}},
+        {N::DateTime, D::Kde, {"systemsettings", "kcm_clock"}},
+        {N::DateTime, D::Xfce, {"time-admin"}},
+        {N::Regional, D::Gnome, {"gnome-control-center", "region"}},
+        {N::Regional, D::Kde, {"systemsettings", "kcm_regionandlang"}},
+        {N::Regional, D::Xfce, {"xfce4-keyboard-settings"}},
+        {N::Multimedia, D::Gnome, {"gnome-control-center", "sound"}},
+        {N::Multimedia, D::Kde, {"systemsettings", "kcm_pulseaudio"}},
+        {N::Multimedia, D::Xfce, {"pavucontrol"}},
+        {N::Multimedia, D::Other, {"pavucontrol"}},
+        {N::Software, D::Gnome, {"gnome-software"}},
+        {N::Software, D::Kde, {"plasma-discover"}},
+        {N::Software, D::Xfce, {"synaptic-pkexec"}},
+        {N::Software, D::Other, {"synaptic-pkexec"}},
+        {N::System, D::Gnome, {"gnome-control-center", "info-overview"}},
+        {N::System, D::Kde, {"kinfocenter"}},
+        {N::System, D::Xfce, {"xfce4-about"}},
+        {N::System, D::Other, {"hardinfo"}},
+        {N::Overview, D::Gnome, {"gnome-control-center"}},
+        {N::Overview, D::Kde, {"systemsettings"}},
+        {N::Overview, D::Xfce, {"xfce4-settings-manager"}},
+        {N::Overview, D::Other, {"lxqt-config"}},
     };
     return table;
 }
 
-std::optional<std::vector<std::string>> SettingsCommand(const std::string& applet, Desktop desktop,
+std::optional<std::vector<std::string>> SettingsCommand(platform::SettingsPage page,
+                                                        Desktop desktop,
                                                         const IsInstalled& installed) {
-    const std::string wanted = Lower(applet);
     const auto& table = SettingsPanels();
     for (const auto& row : table)
-        if (wanted == row.applet && row.desktop == desktop && installed(row.command.front()))
+        if (row.page == page && row.desktop == desktop && installed(row.command.front()))
             return row.command;
     for (const auto& row : table)
-        if (wanted == row.applet && installed(row.command.front()))
+        if (row.page == page && installed(row.command.front()))
             return row.command;
     return std::nullopt;
-}
-
-std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
-    std::vector<std::string> parts;
-    std::string current;
-    bool quoted = false;
-    bool any = false;
-    for (char c : commandLine) {
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (any)
-                parts.push_back(current);
-            current.clear();
-            any = false;
-        } else {
-            current += c;
-            any = true;
-        }
-    }
-    if (any)
-        parts.push_back(current);
-    return parts;
-}
-
-std::optional<std::string> AppletOfCommandLine(const std::string& commandLine) {
-    const auto parts = SplitCommandLine(commandLine);
-    static const auto expected = SplitCommandLine(action_names::kAppletCommand);  // program, entry
-    if (parts.size() != 3 || expected.size() != 2)
-        return std::nullopt;
-    if (Lower(parts[0]) != Lower(expected[0]) && Lower(parts[0]) + ".exe" != Lower(expected[0]))
-        return std::nullopt;
-    if (Lower(parts[1]) != Lower(expected[1]))
-        return std::nullopt;
-    return Lower(parts[2]);
 }
 
 std::optional<std::vector<std::string>> FileSearchCommand(Desktop desktop,

@@ -1,0 +1,264 @@
+#include "CommandLine.h"
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "BriskoVersion.h"
+#include "ControlBus.h"
+#include "hotkeys/BriskoError.h"
+#include "hotkeys/HotkeySlot.h"
+#include "storage/HotkeyDistribution.h"
+#include "storage/InstallationDirectory.h"
+#include "storage/LanguageFile.h"
+#include "storage/LayeredSettingsStore.h"
+#include "storage/SettingNames.h"
+#include "storage/SlotSettings.h"
+
+namespace brisko {
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+// A copy busy with a dialog still answers at once; one that hangs is not waited for longer.
+constexpr int kCopyTimeoutMs = 10000;
+
+const char* const kHelp =
+    "Usage: %s [-autostart] [OPTION]\n"
+    "Binds the function keys F1 to F11 to actions.\n\n"
+    "  -autostart     hide into the notification area shortly after the start\n"
+    "  --list         print each key's action, program or address and window state\n"
+    "  --export FILE  write the current assignment to FILE (a .hkv file)\n"
+    "  --import FILE  take the assignment in FILE into the settings; a running copy\n"
+    "                 takes it at once\n"
+    "  --trigger Fn   ask the running copy to perform key n's action\n"
+    "  --status       print the key mechanism and which keys the desktop holds\n"
+    "  --version      print the version and exit\n"
+    "  --help         print this help and exit\n\n"
+    "--list, --export and --import need no display and no running copy.\n";
+
+// The texts of the chosen language.
+struct Texts {
+    std::array<std::string, kActionCount> actions;
+    std::array<std::string, 3> showModes;  // normal, maximised, minimised
+    ExtraTexts extras;
+};
+
+std::string WithoutAccelerator(std::string text) {
+    if (const auto amp = text.find('&'); amp != std::string::npos)
+        text.erase(amp, 1);
+    return text;
+}
+
+std::string Fill(std::string text, const std::string& value) {
+    if (const auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+class Run {
+public:
+    Run(int argc, char* argv[], const CommandLineContext& context)
+        : argc_(argc), argv_(argv), context_(context) {
+        const std::string_view self = argc > 0 ? argv[0] : "BRZ";
+        name_ = std::string(self.substr(self.find_last_of('/') + 1));
+    }
+
+    std::optional<int> operator()() {
+        for (int i = 1; i < argc_; ++i) {
+            const std::string_view option = argv_[i];
+            if (option == "--version") {
+                std::printf("Brisko %s\n", BRISKO_VERSION);
+                return 0;
+            }
+            if (option == "--help") {
+                std::printf(kHelp, name_.c_str());
+                return 0;
+            }
+            if (option == "--list")
+                return guarded([this] { return list(); });
+            if (option == "--export" || option == "--import") {
+                const bool named = i + 1 < argc_;
+                const std::string file = named ? argv_[i + 1] : "";
+                return guarded(
+                    [&] {
+                        if (!named) {
+                            fail(Fill(texts_.extras[ExtraText::OptionNeedsFile],
+                                      std::string(option)));
+                            return kUsage;
+                        }
+                        return option == "--export" ? exportTo(file) : importFrom(file);
+                    },
+                    file);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    // Runs a command in the chosen language; an error it raises is its message on stderr (after
+    // the file it concerns).
+    template <typename Command>
+    int guarded(Command command, const std::string& file = {}) {
+        loadTexts();
+        try {
+            return command();
+        } catch (const BriskoError& e) {
+            fail(file.empty() ? e.what() : file + ": " + e.what());
+            return kFailed;
+        }
+    }
+
+    void fail(const std::string& message) const {
+        std::fprintf(stderr, "%s: %s\n", name_.c_str(), message.c_str());
+    }
+
+    // The texts of the chosen language, German where it supplies none.
+    void loadTexts() {
+        if (textsLoaded_)
+            return;
+        textsLoaded_ = true;
+        const std::optional<LanguageLines> lines = chosenLanguage();
+        for (const LanguageLine& line : LanguageTable()) {
+            for (const LanguageTarget& target : line.targets) {
+                const std::string& text = lines ? (*lines)[line.number - 1] : target.builtIn;
+                if (target.kind == LanguageTargetKind::ActionEntry && target.index >= 0 &&
+                    target.index < kActionCount)
+                    texts_.actions[target.index] = text;
+                if (target.kind == LanguageTargetKind::OpenModeEntry && target.index >= 0 &&
+                    target.index < 3)
+                    texts_.showModes[target.index] = WithoutAccelerator(text);
+            }
+        }
+        if (lines)
+            texts_.extras = lines->extras;
+    }
+
+    // The language file the settings choose, read as the program's start-up reads it; nothing
+    // for German, and nothing after saying why when it cannot be read.
+    std::optional<LanguageLines> chosenLanguage() {
+        try {
+            SettingsKey key(context_.settings, SettingsRoot::CurrentUser, kSettingsKeyPath, false);
+            const std::string fileName = LanguageFileName(key.read(setting_names::kLanguage));
+            if (fileName.empty())
+                return std::nullopt;
+            const std::string folder = InstallationDirectory(key, context_.dataDirectory);
+            auto lines = ReadLanguageFile(JoinPath(folder, "") + fileName);
+            if (!lines)
+                fail(LanguageFileErrorMessage(fileName));
+            return lines;
+        } catch (const BriskoError& e) {
+            fail(e.what());
+            return std::nullopt;
+        }
+    }
+
+    std::string showModeName(const std::string& mode) const {
+        if (mode == ShowMode::Normal)
+            return texts_.showModes[0];
+        if (mode == ShowMode::Maximized)
+            return texts_.showModes[1];
+        if (mode == ShowMode::Minimized)
+            return texts_.showModes[2];
+        return mode;
+    }
+
+    // One line per key, its fields separated by tabs: key, action, program or address, window
+    // state, and the mark of a locked key.
+    int list() {
+        const SlotModel keys = ReadStoredSlots(context_.settings);
+        const auto& locked = context_.settings.lockedSlots();
+        std::string out;
+        for (int n = 1; n <= kSlotCount; ++n) {
+            const HotkeySlot& slot = keys.slot(n);
+            const bool program = slot.action == static_cast<int>(ActionKind::CustomProgram);
+            const bool webPage = slot.action == static_cast<int>(ActionKind::WebPage);
+            out += SlotKeyName(n) + "\t";
+            out += IsCatalogueAction(slot.action) ? texts_.actions[slot.action] : std::string();
+            out += "\t";
+            out += program ? slot.programPath : webPage ? slot.webAddress : std::string();
+            out += "\t";
+            out += program || webPage ? showModeName(slot.showMode) : std::string();
+            out += "\t";
+            out += locked[n - 1] ? texts_.extras[ExtraText::LockedMark] : std::string();
+            out += "\n";
+        }
+        std::fputs(out.c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : kFailed;
+    }
+
+    int exportTo(const std::string& file) {
+        SaveHotkeyDistribution(file, ReadStoredSlots(context_.settings),
+                               DistributionDetails::WindowStatesAndTexts);
+        return 0;
+    }
+
+    int importFrom(const std::string& file) {
+        SlotModel keys = ReadStoredSlots(context_.settings);
+        const auto& locked = context_.settings.lockedSlots();
+        for (int n = 1; n <= kSlotCount; ++n)
+            if (locked[n - 1])
+                keys.lock(n, keys.slot(n));
+        // Read whole before anything is written: a broken file changes nothing.
+        LoadHotkeyDistribution(file, keys);
+        SaveSlotSettings(context_.settings, keys);
+        if (const std::string reason = tellRunningCopy(); !reason.empty()) {
+            fail(Fill(texts_.extras[ExtraText::CopyNotTold], reason));
+            return kFailed;
+        }
+        return 0;
+    }
+
+    // Asks a running copy to take the stored keys now; "" when it did or none runs, else why
+    // not. Without a session bus no copy can be reached, and none is started to find out.
+    std::string tellRunningCopy() {
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        struct stat st {};
+        const bool userBus = runtime && runtime[0] == '/' &&
+                             ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 &&
+                             S_ISSOCK(st.st_mode);
+        if (!(address && *address) && !userBus)
+            return {};
+        int argc = 1;
+        char* argv[] = {argv_[0], nullptr};
+        QCoreApplication application(argc, argv);
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            return {};
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(control_bus::kService, control_bus::kPath,
+                                           control_bus::kInterface, control_bus::kReloadSlots);
+        call.setAutoStartService(false);
+        const QDBusMessage reply = bus.call(call, QDBus::Block, kCopyTimeoutMs);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return {};
+        const QString error = reply.errorName();
+        if (error == "org.freedesktop.DBus.Error.ServiceUnknown" ||
+            error == "org.freedesktop.DBus.Error.NameHasNoOwner")
+            return {};
+        return (reply.errorMessage().isEmpty() ? error : reply.errorMessage()).toStdString();
+    }
+
+    int argc_;
+    char** argv_;
+    const CommandLineContext& context_;
+    std::string name_;
+    Texts texts_;
+    bool textsLoaded_ = false;
+};
+
+}  // namespace
+
+std::optional<int> RunCommandLine(int argc, char* argv[], const CommandLineContext& context) {
+    return Run(argc, argv, context)();
+}
+
+}  // namespace brisko
