@@ -23,9 +23,10 @@ using IniValues = std::map<std::string, IniValue>;
 /// trimmed. Lines that are empty, begin with ";" or "#", or hold no "=" are skipped; of a name
 /// given twice the last value counts.
 ///
-/// A file that begins with "[General]" was written by an earlier version, which escaped
-/// unquoted values as well: there the escapes that version wrote are decoded in every value,
-/// and its typed forms ("@@" for a leading "@", "@Variant(...)" ...) are read as it read them.
+/// A file whose first line, comments aside, is "[General]" has the form of the earlier
+/// versions, which escaped unquoted values as well: there the escapes they wrote are decoded in
+/// every value, and their typed forms ("@@" for a leading "@", "@Variant(...)" ...) are read as
+/// they read them.
 IniValues ParseIni(std::string_view bytes);
 
 /// The text of a settings file that ParseIni reads back as the same values: each value as it
