@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "ProgramNames.h"
+#include "platform/kde/KWinShowDesktop.h"
+#include "platform/kde/PlasmaShortcuts.h"
 #include "platform/services/DesktopSettings.h"
 #include "platform/wayland/ActivationTokens.h"
-#include "platform/wayland/KWinShowDesktop.h"
 #include "platform/wayland/PortalKeyboard.h"
+#include "platform/wayland/PortalRegistry.h"
 #include "platform/wayland/PortalShortcuts.h"
 #include "platform/x11/X11Backend.h"
 
@@ -54,14 +57,20 @@ bool OnPlasma() {
 
 void AddWaylandMechanisms(Backend& backend, SettingsStore* store) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    backend.keys = std::make_unique<wayland::PortalShortcuts>(bus);
+    // Before the first portal call: later frontends refuse a caller that has not said who it is.
+    wayland::RegisterApplicationId(bus, names::kApplicationId);
+    const bool plasma = OnPlasma();
+    if (plasma && kde::TakesShortcutsOnlyWithSession(std::getenv("KDE_SESSION_VERSION")))
+        backend.keys = kde::MakePlasma5Shortcuts(bus);
+    else
+        backend.keys = std::make_unique<wayland::PortalShortcuts>(bus);
     // The tokens come from the session's compositor, whether Qt draws through it or through
     // XWayland.
     const char* display = std::getenv("WAYLAND_DISPLAY");
     backend.launches = std::make_unique<wayland::ActivationTokens>(display ? display : "");
     backend.input = std::make_unique<wayland::PortalKeyboard>(bus, store);
-    if (OnPlasma())
-        backend.windows = std::make_unique<wayland::KWinShowDesktop>(bus);
+    if (plasma)
+        backend.windows = std::make_unique<kde::KWinShowDesktop>(bus);
 }
 }  // namespace
 

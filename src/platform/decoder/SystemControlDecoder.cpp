@@ -211,8 +211,11 @@ Handle SystemControlDecoder::OpenProcess(std::uint32_t, bool, std::uint32_t proc
 }
 
 bool SystemControlDecoder::TerminateProcess(Handle process, unsigned exitCode) {
-    // What is queued for the display server goes out before the process may end.
+    // What is queued for the display server goes out before the process may end, and keys that
+    // a desktop would keep for the program after its end are given back.
     intents_.flush();
+    if (processes_.isOwn(process))
+        keys_.releaseAll();
     return processes_.terminate(process, exitCode);
 }
 
