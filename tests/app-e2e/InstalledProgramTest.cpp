@@ -33,7 +33,7 @@ TEST_F(DesktopFixture, TheInstalledProgramUsesOnlyItsInstalledData) {
     const std::string usr = root + "/usr";
     // The desktop file and the icons carry the application id that the program declares.
     const std::string id = names::kApplicationId;
-    for (const std::string file :
+    for (const std::string& file :
          {std::string("bin/BRZ"), "share/applications/" + id + ".desktop",
           "share/icons/hicolor/64x64/apps/" + id + ".png",
           "share/icons/hicolor/32x32/apps/" + id + ".png",
