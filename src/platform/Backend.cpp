@@ -60,7 +60,9 @@ void AddWaylandMechanisms(Backend& backend, SettingsStore* store) {
     // Before the first portal call: later frontends refuse a caller that has not said who it is.
     wayland::RegisterApplicationId(bus, names::kApplicationId);
     const bool plasma = OnPlasma();
-    if (plasma && kde::TakesShortcutsOnlyWithSession(std::getenv("KDE_SESSION_VERSION")))
+    const bool plasma5 =
+        plasma && kde::TakesShortcutsOnlyWithSession(std::getenv("KDE_SESSION_VERSION"));
+    if (plasma5)
         backend.keys = kde::MakePlasma5Shortcuts(bus);
     else
         backend.keys = std::make_unique<wayland::PortalShortcuts>(bus);
@@ -68,7 +70,9 @@ void AddWaylandMechanisms(Backend& backend, SettingsStore* store) {
     // XWayland.
     const char* display = std::getenv("WAYLAND_DISPLAY");
     backend.launches = std::make_unique<wayland::ActivationTokens>(display ? display : "");
-    backend.input = std::make_unique<wayland::PortalKeyboard>(bus, store);
+    // Plasma 5's RemoteDesktop portal ignores keysyms.
+    backend.input = std::make_unique<wayland::PortalKeyboard>(
+        bus, store, wayland::PortalKeyboard::kDefaultAnswerMs, plasma5);
     if (plasma)
         backend.windows = std::make_unique<kde::KWinShowDesktop>(bus);
 }

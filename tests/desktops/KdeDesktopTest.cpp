@@ -23,9 +23,8 @@ constexpr const char* kKWin = "/usr/bin/kwin_wayland";
 constexpr const char* kPortalKde = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde";
 constexpr const char* kFrontend = "/usr/libexec/xdg-desktop-portal";
 constexpr const char* kKdePortal = "/usr/share/xdg-desktop-portal/portals/kde.portal";
-constexpr const char* kSocket = "kwin-test";
 // evdev key codes
-constexpr int kF5 = 63, kF6 = 64, kF12 = 88;
+constexpr int kF5 = 63, kF6 = 64, kF7 = 65, kF8 = 66, kF9 = 67, kF12 = 88, kEnd = 107;
 
 class KdeDesktop : public ::testing::Test {
 protected:
@@ -39,6 +38,9 @@ protected:
         options.currentDesktop = "KDE";
         session = std::make_unique<X11Session>(options);
         const std::string dir = session->dir();
+        // A socket name of its own: the program counts copies with the same display as the
+        // same session's, and ends them with its own at the session's end.
+        socket_ = "kwin-" + fs::path(dir).filename().string();
         // A copy carries no file capability, which containers may not grant.
         fs::create_directories(dir + "/kde");
         fs::copy_file(kKWin, dir + "/kde/kwin_wayland");
@@ -46,13 +48,14 @@ protected:
 
         session->spawn(
             {dir + "/kde/kwin_wayland", "--virtual", "--no-lockscreen", "--no-kactivities",
-             "--socket", kSocket, "--width", "1024", "--height", "768"},
+             "--socket", socket_, "--width", "1024", "--height", "768"},
             env(), dir + "/kwin.log");
         ASSERT_TRUE(owned("org.kde.kglobalaccel")) << X11Session::readFile(dir + "/kwin.log");
-        session->spawn({kPortalKde}, env(), dir + "/portal-kde.log");
+        session->spawn({kPortalKde}, env({{"QT_LOGGING_RULES", "xdp-kde-*=true"}}),
+                       dir + "/portal-kde.log");
         ASSERT_TRUE(owned("org.freedesktop.impl.portal.desktop.kde"))
             << X11Session::readFile(dir + "/portal-kde.log");
-        session->spawn({kFrontend, "-r"}, env({{"XDG_DESKTOP_PORTAL_DIR", dir + "/kde"}}),
+        session->spawn({kFrontend, "-v", "-r"}, env({{"XDG_DESKTOP_PORTAL_DIR", dir + "/kde"}}),
                        dir + "/frontend.log");
         ASSERT_TRUE(owned("org.freedesktop.portal.Desktop"))
             << X11Session::readFile(dir + "/frontend.log");
@@ -60,7 +63,7 @@ protected:
 
     std::map<std::string, std::string> env(std::map<std::string, std::string> extra = {}) const {
         extra.insert({{"DISPLAY", ""},
-                      {"WAYLAND_DISPLAY", kSocket},
+                      {"WAYLAND_DISPLAY", socket_},
                       {"QT_QPA_PLATFORM", "wayland"},
                       {"KDE_SESSION_VERSION", "5"}});
         return extra;
@@ -126,9 +129,10 @@ protected:
     }
 
     std::unique_ptr<X11Session> session;
+    std::string socket_;
 };
 
-constexpr int kQtF5 = 0x01000034, kQtF6 = 0x01000035;
+constexpr int kQtF5 = 0x01000034, kQtF6 = 0x01000035, kQtF7 = 0x01000036, kQtF9 = 0x01000038;
 
 TEST_F(KdeDesktop, KeysStartProgramsBesideTheUsersOwnAndNothingStaysBound) {
     const std::string dir = session->dir();
@@ -163,6 +167,65 @@ TEST_F(KdeDesktop, KeysStartProgramsBesideTheUsersOwnAndNothingStaysBound) {
     press({kF5, kF12});
     EXPECT_TRUE(X11Session::waitUntil([&] { return lines(userLog) == 3; }, 20s));
     EXPECT_EQ(lines(f5 + ".log"), 1u);
+}
+
+TEST_F(KdeDesktop, CopyPasteAndInsertTextReachTheFocusedWindow) {
+    const std::string dir = session->dir();
+    // Copy (8), paste (6), insert text (17).
+    writeSlots("F7=8\nF8=6\nF9=17\nF9c=xyz\n");
+    // Started as the session starts it, so that its window does not take the focus.
+    session->spawn({BRISKO_PROGRAM, "-autostart"}, env(), dir + "/brisko.log");
+    ASSERT_TRUE(X11Session::waitUntil(
+        [&] {
+            const std::string record = held();
+            return record.find(std::to_string(kQtF7)) != std::string::npos &&
+                   record.find(std::to_string(kQtF9)) != std::string::npos;
+        },
+        60s))
+        << held();
+    const std::string text = dir + "/text";
+    session->spawn(
+        {BRISKO_TEXT_WINDOW, "--title", "Text", "--out", text, "--text", "abc", "--select-all"},
+        env(), dir + "/text-window.log");
+    ASSERT_TRUE(X11Session::waitUntil([&] { return X11Session::readFile(text) == "abc"; }, 30s));
+    // The program's splash and hidden window may take the focus from the text window: KWin is
+    // asked to give it back (a script), until a free key reaches it.
+    const std::string script = dir + "/focus-text.js";
+    std::ofstream(script) << "workspace.clientList().forEach(function (c) {\n"
+                             "    if (c.caption == \"Text\") workspace.activeClient = c; });\n";
+    const auto focused = [&] {
+        return X11Session::waitUntil(
+            [&] {
+                bus({"--dest=org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.loadScript",
+                     "string:" + script, "string:focus-text"});
+                bus({"--dest=org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.start"});
+                bus({"--dest=org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.unloadScript",
+                     "string:focus-text"});
+                const std::size_t before = X11Session::readFile(text + ".keys").size();
+                press({kF12});
+                return X11Session::waitUntil(
+                    [&] { return X11Session::readFile(text + ".keys").size() > before; }, 1s);
+            },
+            30s);
+    };
+    const auto step = [&](const std::vector<std::string>& keys, const std::string& expected) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!focused())
+                return false;
+            std::vector<std::string> argv = {"/usr/bin/python3", BRISKO_KDE_KEYS, "press"};
+            argv.insert(argv.end(), keys.begin(), keys.end());
+            session->run(argv);
+            if (X11Session::waitUntil([&] { return X11Session::readFile(text) == expected; }, 5s))
+                return true;
+        }
+        return false;
+    };
+    // All selected and copied, the cursor to the end, pasted there; then the text typed.
+    const std::string selectAll = "29+30", copy = std::to_string(kF7), paste = std::to_string(kF8),
+                      end = std::to_string(kEnd);
+    EXPECT_TRUE(step({selectAll, copy, end, paste}, "abcabc")) << X11Session::readFile(text);
+    EXPECT_TRUE(step({end, std::to_string(kF9)}, "abcabcxyz"))
+        << X11Session::readFile(text) << X11Session::readFile(dir + "/frontend.log");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 """Keys on a headless Plasma through its portals, for the desktop tests.
 
   kde_keys.py press KEYCODE...   each evdev key code pressed and released through a
-                                 RemoteDesktop portal session (as a keyboard would)
+                                 RemoteDesktop portal session (as a keyboard would);
+                                 "29+30" holds the first codes while the last is pressed
   kde_keys.py bind KEY LOG       the user's own global shortcut KEY (through the
                                  GlobalShortcuts portal, session "userkeys"): every press appends
                                  a line to LOG; "ready" once bound; runs until ended
@@ -49,9 +50,13 @@ def press(codes):
     request('SelectDevices', remote, session, {'types': dbus.UInt32(1)})
     request('Start', remote, session, '', {})
     keyboard = dbus.Interface(portal, remote)
-    for code in codes:
-        for state in (1, 0):
-            keyboard.NotifyKeyboardKeycode(session, {}, int(code), dbus.UInt32(state))
+    for chord in codes:
+        # "29+30": the first keys held while the last is pressed (Ctrl+A)
+        keys = [int(code) for code in chord.split('+')]
+        for code in keys:
+            keyboard.NotifyKeyboardKeycode(session, {}, code, dbus.UInt32(1))
+        for code in reversed(keys):
+            keyboard.NotifyKeyboardKeycode(session, {}, code, dbus.UInt32(0))
     # The answer to a last call means that the keys went out before the session closes.
     bus.get_object('org.freedesktop.portal.Desktop', session).Close(
         dbus_interface='org.freedesktop.portal.Session')
