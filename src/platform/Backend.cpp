@@ -1,11 +1,14 @@
 #include "Backend.h"
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
 
 #include <cstdlib>
 #include <string_view>
 
 #include "ProgramNames.h"
+#include "platform/gnome/CustomKeybindings.h"
 #include "platform/kde/KWinShowDesktop.h"
 #include "platform/kde/PlasmaShortcuts.h"
 #include "platform/services/DesktopSettings.h"
@@ -55,14 +58,30 @@ bool OnPlasma() {
     return desktop::CurrentDesktop(value ? value : "") == desktop::Desktop::Kde;
 }
 
-void AddWaylandMechanisms(Backend& backend, SettingsStore* store) {
+// Any entry of XDG_CURRENT_DESKTOP ("ubuntu:GNOME"); not the desktops built on GNOME's parts.
+bool OnGnome() {
+    const char* value = std::getenv("XDG_CURRENT_DESKTOP");
+    const QStringList names = QString(value ? value : "").split(':');
+    return names.contains("GNOME", Qt::CaseInsensitive);
+}
+
+std::string PortalsFolder() {
+    const char* folder = std::getenv("XDG_DESKTOP_PORTAL_DIR");
+    return folder && *folder ? folder : "/usr/share/xdg-desktop-portal/portals";
+}
+
+void AddWaylandMechanisms(Backend& backend, SettingsStore* store, const std::string& program) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     // Before the first portal call: later frontends refuse a caller that has not said who it is.
     wayland::RegisterApplicationId(bus, names::kApplicationId);
+    const bool gnome = OnGnome();
     const bool plasma = OnPlasma();
     const bool plasma5 =
         plasma && kde::TakesShortcutsOnlyWithSession(std::getenv("KDE_SESSION_VERSION"));
-    if (plasma5)
+    // GNOME before 48 offers programs no global shortcuts, only its own key bindings.
+    if (gnome && !GnomePortalOffersGlobalShortcuts(PortalsFolder()))
+        backend.keys = std::make_unique<gnome::CustomKeybindings>(program, bus);
+    else if (plasma5)
         backend.keys = kde::MakePlasma5Shortcuts(bus);
     else
         backend.keys = std::make_unique<wayland::PortalShortcuts>(bus);
@@ -72,11 +91,37 @@ void AddWaylandMechanisms(Backend& backend, SettingsStore* store) {
     backend.launches = std::make_unique<wayland::ActivationTokens>(display ? display : "");
     // Plasma 5's RemoteDesktop portal ignores keysyms.
     backend.input = std::make_unique<wayland::PortalKeyboard>(
-        bus, store, wayland::PortalKeyboard::kDefaultAnswerMs, plasma5);
+        bus, store, wayland::PortalKeyboard::kDefaultAnswerMs,
+        gnome ? wayland::PortalKeyboard::kGnomeFirstKeyMs : 0, plasma5);
     if (plasma)
         backend.windows = std::make_unique<kde::KWinShowDesktop>(bus);
 }
+// The values of a key of a *.portal file, separated by ';'.
+QStringList PortalFileValues(const QString& text, const QString& key) {
+    for (const QString& line : text.split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(key + '='))
+            return trimmed.mid(key.size() + 1).split(';', Qt::SkipEmptyParts);
+    }
+    return {};
+}
 }  // namespace
+
+bool GnomePortalOffersGlobalShortcuts(const std::string& portalsFolder) {
+    const QDir folder(QString::fromStdString(portalsFolder));
+    for (const QString& name : folder.entryList({"*.portal"}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        // A portal file is a few lines; anything larger is not one.
+        if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        if (PortalFileValues(text, "Interfaces")
+                .contains("org.freedesktop.impl.portal.GlobalShortcuts") &&
+            PortalFileValues(text, "UseIn").contains("gnome", Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
 
 SessionKind ChooseSession(const char* forced, const char* waylandDisplay, const char* sessionType) {
     const std::string_view force = forced ? forced : "";
@@ -90,11 +135,11 @@ SessionKind ChooseSession(const char* forced, const char* waylandDisplay, const 
     return SessionKind::X11;
 }
 
-Backend MakeBackend(SessionKind session, SettingsStore* store) {
+Backend MakeBackend(SessionKind session, SettingsStore* store, const std::string& program) {
     Backend backend;
     backend.session = session;
     if (session == SessionKind::Wayland)
-        AddWaylandMechanisms(backend, store);
+        AddWaylandMechanisms(backend, store, program);
     else
         x11::AddX11Mechanisms(backend);
     if (!backend.keys)

@@ -151,11 +151,6 @@ Handle ProcessTable::open(pid_t pid) {
     return handle;
 }
 
-bool ProcessTable::isOwn(Handle process) const {
-    const auto it = processes_.find(process);
-    return it != processes_.end() && it->second.pid == ::getpid();
-}
-
 bool ProcessTable::terminate(Handle process, unsigned exitCode) {
     auto it = processes_.find(process);
     if (it == processes_.end())

@@ -39,8 +39,6 @@ public:
     bool next(Handle snapshot, ProcessEntry& entry, bool first);
     /// A handle to one of the user's processes; 0 when it is gone or not the user's.
     Handle open(pid_t pid);
-    /// Whether the handle is of the caller's own process.
-    bool isOwn(Handle process) const;
     /// SIGKILL to the process. For the caller's own process this does not return.
     bool terminate(Handle process, unsigned exitCode);
     /// Closes a snapshot or process handle; false for an unknown one.

@@ -22,14 +22,18 @@ namespace brisko::wayland {
 /// Synthetic keys through the RemoteDesktop portal's keyboard. The session starts at the first
 /// key (the desktop may ask the user once; with the restore token kept in the settings it does
 /// not ask again); keys wait for it and are dropped when the desktop declines or does not
-/// answer in time. Where the desktop takes key codes only (Plasma 5), keys go as the key codes
-/// of the default XKB layout, Shift added for a keysym on a key's second level.
+/// answer in time. Where the desktop loses the first key of a session (GNOME: its virtual
+/// keyboard appears with that key), a Shift press and release goes first and the keys wait
+/// firstKeyMs more.
+/// Where the desktop takes key codes only (Plasma 5), keys go as the key codes of the default
+/// XKB layout, Shift added for a keysym on a key's second level.
 class PortalKeyboard : public QObject, public platform::Input {
 public:
     static constexpr int kDefaultAnswerMs = 120000;  // the desktop may ask the user first
+    static constexpr int kGnomeFirstKeyMs = 150;
 
     PortalKeyboard(QDBusConnection bus, SettingsStore* store, int answerMs = kDefaultAnswerMs,
-                   bool byKeycode = false);
+                   int firstKeyMs = 0, bool byKeycode = false);
 
     std::string name() const override { return "RemoteDesktop portal"; }
     void key(platform::Keysym keysym, bool down) override { send(keysym, down); }
@@ -50,6 +54,7 @@ private:
     QString storedToken() const;
     void keepToken(const QString& token);
     void startSession();
+    void ready();
     void fail();
     void notify(std::uint32_t keysym, bool pressed);
     void sendNext();
@@ -57,6 +62,7 @@ private:
     QDBusConnection bus_;
     SettingsStore* store_;
     int answerMs_;
+    int firstKeyMs_;
     State state_ = State::Idle;
     QString session_;
     std::vector<std::pair<std::uint32_t, bool>> queued_;  // waiting for the session
