@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -88,7 +90,30 @@ MainWindow::MainWindow(SlotModel& model, SettingsStore& store, UserPrompts& prom
     buildWelcomePage();
     buildHeader();
     buildNavigation();
+    orderTabStops();
+    nameControls();
     setFixedSize(sizeHint());
+}
+
+void MainWindow::orderTabStops() {
+    // Reading order: the navigation of whichever style shows, then row by row the action list,
+    // the path and the buttons. Hidden and disabled controls are passed over.
+    QList<QWidget*> stops;
+    for (int k = 0; k < 4; ++k)
+        stops << hotSpots_[k] << speedButtons_[k] << lunaGerman_[k] << lunaEnglish_[k];
+    for (const auto& row : rows_)
+        stops << row->actionList() << row->pathField() << row->browseButton() << row->webButton()
+              << row->openModeButton() << row->textButton();
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i)
+        setTabOrder(stops[i], stops[i + 1]);
+}
+
+void MainWindow::nameControls() {
+    // The Luna pictures carry their words; screen readers get them from the navigation texts.
+    for (int k = 0; k < 4; ++k) {
+        lunaGerman_[k]->setAccessibleName(navTexts_[k]->text());
+        lunaEnglish_[k]->setAccessibleName(navTexts_[k]->text());
+    }
 }
 
 MainWindow::~MainWindow() = default;
@@ -142,10 +167,15 @@ QAction* MainWindow::action(const char* name) const {
 }
 
 void MainWindow::buildSlotPage() {
-    image4_ = DesignedLabel(central_, "Image4", picturePath("slots-background.png"),
+    // The slot page's controls share one holder over the whole client area, which steps aside
+    // while the welcome page covers them: Tab and screen readers then pass them over.
+    slotPage_ = new QWidget(central_);
+    slotPage_->setObjectName("SlotPage");
+    slotPage_->setGeometry(0, 0, kWidth, kHeight);
+    image4_ = DesignedLabel(slotPage_, "Image4", picturePath("slots-background.png"),
                             QRect(0, kPageTop, 689, kPageHeight));
     image4_->installEventFilter(this);
-    intro_ = TextLabel(central_, "Label1",
+    intro_ = TextLabel(slotPage_, "Label1",
                        "Hier ist nun der Hauptteil von Brisko: Der Teil zum Setzen Ihrer eigenen "
                        "Hot Keys. Um herauszufinden was ein Hot Key ist, oder wie man einen "
                        "solchen setzt, klicken Sie auf das entsprechende Hilfe-Thema.",
@@ -157,7 +187,7 @@ void MainWindow::buildSlotPage() {
         [this](int n) { emit textEditorRequested(n); },
     };
     for (int n = 1; n <= kSlotCount; ++n) {
-        rows_[n - 1] = std::make_unique<SlotRow>(central_, n, kPageTop + 46 + 32 * (n - 1), slots_,
+        rows_[n - 1] = std::make_unique<SlotRow>(slotPage_, n, kPageTop + 46 + 32 * (n - 1), slots_,
                                                  commands, dataDirectory_);
         setLabelColour(rows_[n - 1]->keyLabel(), kNavy);
     }
@@ -323,6 +353,8 @@ void MainWindow::buildNavigation() {
         auto* spot = new ImageButton(central_);
         spot->setObjectName(nav.hotSpot);
         spot->setGeometry(nav.hotSpotAt);
+        // The text over the invisible spot names it, in whichever language it shows.
+        navTexts_[k]->setBuddy(spot);
         connect(spot, &ImageButton::clicked, this, [command, k] { command(k, true); });
         connect(spot, &ImageButton::mouseEntered, this,
                 [this, k] { markNavigation(navTexts_[k]); });
@@ -348,6 +380,7 @@ void MainWindow::buildNavigation() {
             button->setProperty("picture",
                                 QString("luna/%1-%2-").arg(lang == 0 ? "de" : "en", nav.lunaFile));
             button->move(nav.lunaX, 544);
+            button->hide();  // until "Luna" shows its set: no Tab stop outside the window
             connect(button, &ImageButton::clicked, this, [command, k] { command(k, false); });
             (lang == 0 ? lunaGerman_ : lunaEnglish_)[k] = button;
         }
@@ -438,6 +471,7 @@ void MainWindow::applyLuna() {
         b->setPictures(picture(stem + "normal.png"), picture(stem + "hover.png"),
                        picture(stem + "pressed.png"));
         b->move(b->x(), 24);
+        b->show();
     }
     // A picture that cannot be loaded ends the style here, with the steps done so far.
     const bool loaded = RunHandler(prompts_, [&] {
@@ -490,6 +524,7 @@ void MainWindow::fixUpStylePictures() {
 void MainWindow::showWelcomePage(bool designed) {
     welcomePage_->show();
     welcomePage_->raise();
+    slotPage_->hide();
     if (designed) {
         image9_->hide();
         image1_->show();
@@ -499,6 +534,7 @@ void MainWindow::showWelcomePage(bool designed) {
 
 void MainWindow::showSlotPage(bool designed) {
     welcomePage_->hide();
+    slotPage_->show();
     if (designed) {
         image1_->hide();
         image9_->show();
@@ -539,6 +575,7 @@ void MainWindow::tick() {
 }
 
 void MainWindow::refreshAll() {
+    nameControls();
     for (auto& row : rows_)
         row->forgetHint();
     dirty_ = true;

@@ -47,7 +47,8 @@ public:
     /// One pass of the continuous rules: row layout, check marks, hints, menu enabling.
     /// Returns at once when neither the model nor the page changed since the last pass.
     void tick();
-    /// Makes the next tick set every control again (after texts were replaced).
+    /// Makes the next tick set every control again and names the controls anew (after texts
+    /// were replaced).
     void refreshAll();
 
 signals:
@@ -102,6 +103,9 @@ private:
     void buildWelcomePage();
     void buildSlotPage();
     void buildNavigation();
+    void orderTabStops();
+    /// Accessible names that do not follow a visible text by themselves.
+    void nameControls();
     void applyWin95();
     void applyLuna();
     void pageSwitchFromMenu(bool welcome);
@@ -125,6 +129,7 @@ private:
 
     QWidget* central_ = nullptr;
     QWidget* welcomePage_ = nullptr;
+    QWidget* slotPage_ = nullptr;  // holds the slot page's background, introduction and rows
     PictureLabel* image1_ = nullptr;   // header, welcome page
     PictureLabel* image9_ = nullptr;   // header, slot page
     PictureLabel* image10_ = nullptr;  // bar of the plain styles

@@ -203,6 +203,18 @@ constexpr ExtraTextEntry kExtraTexts[kExtraTextCount] = {
      "Abhilfe: das Paket xdg-desktop-portal mit dem Portal Ihres Desktops installieren (GNOME "
      "48 oder neuer: xdg-desktop-portal-gnome; KDE Plasma: xdg-desktop-portal-kde; Hyprland: "
      "xdg-desktop-portal-hyprland) oder eine X11-Sitzung wählen."},
+    {"RowAction", "%1: Aktion"},
+    {"RowActionHelp", "Was die Taste %1 auslöst"},
+    {"RowPath", "%1: Programmpfad"},
+    {"RowBrowse", "%1: Programm auswählen"},
+    {"RowWebAddress", "%1: Webseite auswählen"},
+    {"RowOpenMode", "%1: Öffnungsart bestimmen"},
+    {"RowText", "%1: Text eingeben"},
+    {"EditorText", "Text für %1"},
+    {"BrowseTitle", "Öffnen"},
+    {"AllFiles", "Alle Dateien (*)"},
+    {"ApplicationFiles", "Anwendungen (*.desktop)"},
+    {"DistributionFiles", "Hot Key-Verteilungen (*.hkv)"},
 };
 
 // A line "Name=text" after the fixed lines; anything else there is skipped.

@@ -24,8 +24,20 @@ enum class ExtraText {
     KeyNoService,       ///< key mark: the desktop offers no global shortcuts
     NoShortcutsNotice,  ///< the notice that the desktop offers no global shortcuts...
     NoShortcutsRemedy,  ///< ...and its second paragraph: what to install or use instead
+    RowAction,          ///< accessible name of a row's action list ("%1: Aktion")
+    RowActionHelp,      ///< its accessible description
+    RowPath,            ///< accessible name of a row's program path
+    RowBrowse,          ///< accessible names of a row's browse, web-address, open-mode and
+    RowWebAddress,      ///< text buttons
+    RowOpenMode,        ///<
+    RowText,            ///<
+    EditorText,         ///< accessible name of the text editor's text for a key
+    BrowseTitle,        ///< title of the file dialog that chooses a program
+    AllFiles,           ///< file dialog filter for every file: "Alle Dateien (*)"
+    ApplicationFiles,   ///< file dialog filter for desktop entries
+    DistributionFiles,  ///< file dialog filter for hot key distributions (*.hkv)
 };
-inline constexpr int kExtraTextCount = 8;
+inline constexpr int kExtraTextCount = 20;
 
 /// The name of an extra text in a language file, e.g. "KeyHeld".
 const char* ExtraTextName(ExtraText text);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <cstdlib>
 
 #include "FakeSettingsStore.h"
@@ -114,7 +115,6 @@ TEST_F(MainWindowTest, RowsFollowTheDesign) {
         EXPECT_EQ(row.actionList()->count(), 22);
         EXPECT_EQ(row.pathField()->geometry().topLeft(), QPoint(280, y));
         EXPECT_EQ(row.pathField()->width(), 273);
-        EXPECT_FALSE(row.pathField()->focusPolicy() & Qt::TabFocus) << "Tab skips the path";
         EXPECT_EQ(row.pathField()->toolTip(),
                   QString::fromUtf8("Geben Sie hier den Pfad zum gewünschten Programm ein oder "
                                     "klicken Sie auf \"Durchsuchen\""));
@@ -455,6 +455,71 @@ TEST_F(MainWindowTest, RowButtonsOpenTheirTools) {
     EXPECT_EQ(window->row(11).openModeMenu()->objectName(), "PopupMenu13");
     EXPECT_EQ(window->row(11).modeItem(2)->objectName(), "MenuItem30");
     EXPECT_EQ(window->row(1).modeItem(0)->objectName(), "Normal1");
+}
+
+// Tab in reading order from the navigation through the rows, a list chosen with the arrow keys,
+// the browse button pressed with Space: a program for F5 without the mouse.
+TEST_F(MainWindowTest, TheKeyboardAloneChoosesAProgramForF5) {
+    create();
+    window->showSlotPage(true);
+    window->tick();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    prompts.files = {QString("/usr/bin/xterm")};
+    child("ImageButton1")->setFocus();  // "Willkommen" of the designed navigation
+    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    for (int k = 0; k < 4; ++k)
+        tab();
+    EXPECT_EQ(QApplication::focusWidget(), window->row(1).actionList()) << "after the navigation";
+    for (int n = 1; n < 5; ++n)
+        tab();  // a row without an action has nothing else to stop at
+    QComboBox* list = window->row(5).actionList();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    while (model.action(5) != static_cast<int>(ActionKind::CustomProgram) &&
+           list->currentIndex() < list->count() - 1)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(model.action(5), static_cast<int>(ActionKind::CustomProgram));
+    window->tick();
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), window->row(5).pathField());
+    tab();
+    ASSERT_EQ(QApplication::focusWidget(), window->row(5).browseButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(model.programPath(5), "/usr/bin/xterm");
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), window->row(5).openModeButton());
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), window->row(6).actionList());
+
+    // Covered by the welcome page, the rows are no Tab stops.
+    window->showWelcomePage(true);
+    EXPECT_FALSE(window->row(5).actionList()->isVisible());
+}
+
+TEST_F(MainWindowTest, TheWheelChangesAnActionListOnlyWithTheFocus) {
+    create();
+    window->showSlotPage(true);
+    model.setAction(3, 4);
+    window->tick();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QComboBox* list = window->row(3).actionList();
+    const auto wheel = [&] {
+        QWheelEvent event(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list, &event);
+        return event.isAccepted();
+    };
+    window->row(1).actionList()->setFocus();
+    EXPECT_FALSE(wheel()) << "left to what is around the list";
+    EXPECT_EQ(list->currentIndex(), 4);
+    EXPECT_EQ(QApplication::focusWidget(), window->row(1).actionList());
+    list->setFocus();
+    wheel();
+    EXPECT_EQ(list->currentIndex(), 5);
+    EXPECT_EQ(model.action(3), 5);
 }
 
 }  // namespace
