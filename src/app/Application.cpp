@@ -325,8 +325,8 @@ void Application::applyLanguage(const LanguageWindows& windows) {
         return;
     update_->setMessages(updateMessages_);
     update_->fitTexts();
-    for (int n = 1; n <= kSlotCount; ++n)
-        mainWindow_->row(n).setKeyMarkTexts(languageTexts_);
+    mainWindow_->setExtraTexts(languageTexts_);
+    editor_->nameBuffers(QString::fromStdString(languageTexts_[ExtraText::EditorText]));
     mainWindow_->refreshAll();
     options_->selectLanguage(languageItem_);
 }

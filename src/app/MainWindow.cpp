@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "dialogs/UserPrompts.h"
 #include "storage/HotkeyDistribution.h"
@@ -53,7 +55,11 @@ QLabel* TextLabel(QWidget* parent, const QString& name, const char* text, QRect 
 QString GermanLine(int number) {
     return QString::fromStdString(LanguageTable().at(number - 1).german);
 }
-const QString kDistributionFilter = QString::fromUtf8("Hot Key-Verteilungen (*.hkv)");
+
+const ExtraTexts& GermanTexts() {
+    static const ExtraTexts texts;
+    return texts;
+}
 }  // namespace
 
 MainWindow::MainWindow(SlotModel& model, SettingsStore& store, UserPrompts& prompts,
@@ -65,6 +71,7 @@ MainWindow::MainWindow(SlotModel& model, SettingsStore& store, UserPrompts& prom
       store_(store),
       prompts_(prompts),
       dataDirectory_(dataDirectory),
+      extraTexts_(&GermanTexts()),
       deleteAllTitle_(GermanLine(103)),
       deleteAllText_(GermanLine(65)) {
     setObjectName("Form1");
@@ -415,6 +422,10 @@ void MainWindow::changeEvent(QEvent* event) {
     // Disabled by a dialog or left for another window, the pointer may never send its leave.
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ActivationChange)
         markNavigation(nullptr);
+    // Activated (a click on it, the taskbar) while a dialog is open: the dialog comes forward,
+    // once the activation is through.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isEnabled())
+        QTimer::singleShot(0, this, &MainWindow::bringDialogForward);
     QMainWindow::changeEvent(event);
 }
 
@@ -583,20 +594,25 @@ void MainWindow::refreshAll() {
 
 void MainWindow::loadDistribution() {
     RunHandler(prompts_, [&] {
-        auto file = prompts_.ChooseOpenFile(QString(), kDistributionFilter, lastOpened_, false);
+        // The distributions first; "*" also shows files without a dot in their name.
+        auto file = prompts_.ChooseOpenFile(
+            QString(),
+            extraText(ExtraText::DistributionFiles) + ";;" + extraText(ExtraText::AllFiles),
+            lastDistribution_, false);
         if (!file)
             return;
-        lastOpened_ = *file;
+        lastDistribution_ = *file;
         LoadHotkeyDistribution(file->toStdString(), slots_);
     });
 }
 
 void MainWindow::saveDistribution() {
     RunHandler(prompts_, [&] {
-        auto file = prompts_.ChooseSaveFile(kDistributionFilter, "hkv", lastSaved_);
+        auto file = prompts_.ChooseSaveFile(extraText(ExtraText::DistributionFiles), "hkv",
+                                            lastDistribution_);
         if (!file)
             return;
-        lastSaved_ = *file;
+        lastDistribution_ = *file;
         SaveHotkeyDistribution(file->toStdString(), slots_);
     });
 }
@@ -613,11 +629,18 @@ void MainWindow::setDeleteAllTexts(const QString& title, const QString& text) {
     deleteAllText_ = text;
 }
 
+void MainWindow::setExtraTexts(const ExtraTexts& texts) {
+    extraTexts_ = &texts;
+    for (auto& row : rows_)
+        row->setKeyMarkTexts(texts);
+}
+
 void MainWindow::browse(int slot) {
     RunHandler(prompts_, [&] {
-        auto file = prompts_.ChooseOpenFile(QString::fromUtf8("Öffnen"),
-                                            "Alle Dateien (*.*);;Anwendungen (*.desktop)",
-                                            lastBrowsed_, true, applicationFolders_);
+        auto file = prompts_.ChooseOpenFile(
+            extraText(ExtraText::BrowseTitle),
+            extraText(ExtraText::AllFiles) + ";;" + extraText(ExtraText::ApplicationFiles),
+            lastBrowsed_, true, applicationFolders_);
         if (!file)
             return;
         lastBrowsed_ = *file;
@@ -641,8 +664,23 @@ void MainWindow::popupOpenMode(int slot) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // The desktop's close while a dialog is open would end the program behind the dialog and
+    // drop what the user is doing there: the window and the dialog stay, the dialog in front.
+    if (event->spontaneous() && (!isEnabled() || QApplication::activeModalWidget())) {
+        event->ignore();
+        bringDialogForward();
+        return;
+    }
     emit closing();
     event->accept();
+}
+
+void MainWindow::bringDialogForward() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || dialog == this || !dialog->isVisible())
+        return;
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 }  // namespace brisko

@@ -265,6 +265,11 @@ void OptionsDialog::save() {
     hide();
 }
 
+void OptionsDialog::keyPressEvent(QKeyEvent* event) {
+    if (!ClosesOnEscape(this, event))
+        QWidget::keyPressEvent(event);
+}
+
 void OptionsDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
     save();

@@ -65,6 +65,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// Esc closes the dialog, which saves as "Speichern" does (its only way out).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyStoredStyle();

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "FakeNotifyIconHost.h"
 #include "FakeSettingsStore.h"
@@ -315,21 +316,38 @@ TEST(ApplicationTest, AHandlerErrorIsShownAndTheProgramGoesOn) {
     EXPECT_TRUE(p.system.callsNamed("ShellExecuteA").empty());
 }
 
-TEST(ApplicationTest, DialogsDisableTheMainWindowUntilClosed) {
+TEST(ApplicationTest, DialogsStayAboveTheMainWindowUntilClosed) {
     Program p;
     p.start();
     MainWindow& w = p.app->mainWindow();
-    w.action("Optionen1")->trigger();
-    EXPECT_FALSE(w.isEnabled());
-    p.app->options().close();
+    w.show();
+    const auto open = [&](const char* command, QWidget& dialog) {
+        w.action(command)->trigger();
+        EXPECT_FALSE(w.isEnabled()) << command;
+        EXPECT_TRUE(dialog.isVisible()) << command;
+        EXPECT_EQ(dialog.windowModality(), Qt::WindowModal) << command;
+        ASSERT_NE(dialog.windowHandle(), nullptr);
+        EXPECT_EQ(dialog.windowHandle()->transientParent(), w.windowHandle()) << command;
+    };
+    open("Optionen1", p.app->options());
+    // Esc closes each dialog as its own way out does: the options save.
+    QTest::keyClick(&p.app->options(), Qt::Key_Escape);
+    EXPECT_FALSE(p.app->options().isVisible());
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(p.store.get("Willkommen"), "Ja");
-    w.action("Info1")->trigger();
-    EXPECT_FALSE(w.isEnabled());
-    p.app->info().close();
+    for (auto [command, dialog] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Info1", &p.app->info()}, {"Briskoaktualisieren1", &p.app->update()}}) {
+        open(command, *dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible()) << command;
+        EXPECT_TRUE(w.isEnabled()) << command;
+    }
+    p.app->model().setAction(4, 17);
+    p.app->editor().openForSlot(4);
+    EXPECT_EQ(p.app->editor().windowHandle()->transientParent(), w.windowHandle());
+    QTest::keyClick(p.app->editor().buffer(4), Qt::Key_Escape);
+    EXPECT_FALSE(p.app->editor().isVisible());
     EXPECT_TRUE(w.isEnabled());
-    w.action("Briskoaktualisieren1")->trigger();
-    EXPECT_FALSE(w.isEnabled());
 }
 
 TEST(ApplicationTest, EveryMenuCommandReachesItsWindow) {

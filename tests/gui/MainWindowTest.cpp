@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,12 +15,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cstdlib>
 
 #include "FakeSettingsStore.h"
 #include "FakeUserPrompts.h"
 #include "app/MainWindow.h"
+#include "dialogs/QtUserPrompts.h"
 #include "widgets/BitmapStyle.h"
 #include "widgets/ImageButton.h"
 
@@ -357,7 +360,7 @@ TEST_F(MainWindowTest, BrowseRemembersTheLastFileAndCancelChangesNothing) {
     window->browse(2);
     EXPECT_EQ(model.programPath(2), "");
     EXPECT_EQ(prompts.log.last(),
-              QString::fromUtf8("Open: Öffnen | Alle Dateien (*.*);;Anwendungen (*.desktop) | "
+              QString::fromUtf8("Open: Öffnen | Alle Dateien (*);;Anwendungen (*.desktop) | "
                                 "/usr/bin/xterm | must exist | places /usr/share/applications"));
 }
 
@@ -406,6 +409,9 @@ TEST_F(MainWindowTest, DistributionSaveAndLoadRoundTrip) {
     model.deleteAll();
     prompts.files = {file};
     window->loadDistribution();
+    // The distributions first, all files second; the dialog opens where the last one was.
+    EXPECT_EQ(prompts.log.last(),
+              "Open:  | Hot Key-Verteilungen (*.hkv);;Alle Dateien (*) | " + file);
     EXPECT_EQ(model.programPath(1), before.programPath(1));
     EXPECT_EQ(model.webAddress(2), before.webAddress(2));
     EXPECT_EQ(model.action(2), 18);
@@ -415,6 +421,39 @@ TEST_F(MainWindowTest, DistributionSaveAndLoadRoundTrip) {
     EXPECT_EQ(prompts.named("Error"), QStringList{"Error: Datei nicht gefunden"});
     EXPECT_EQ(model.action(2), 18) << "a failed load changes nothing";
     EXPECT_FALSE(prompts.log.filter("Open:").last().endsWith("must exist"));
+}
+
+// Qt's own file dialog as the program sets it up: the filters in their order, the suffix.
+TEST(FileDialogs, TheDistributionFilterComesFirstAndSavingAddsItsSuffix) {
+    // An earlier test's program may have ended the event loop; a stale end would return the
+    // dialog's own loop at once. The application's loop, run once, clears it.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QtUserPrompts prompts;
+    QTemporaryDir dir;
+    struct Seen {
+        QStringList filters;
+        QString selected, suffix, folder;
+    } seen;
+    const auto answer = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->defaultSuffix(),
+                    dialog->directory().absolutePath()};
+            dialog->reject();
+        });
+    };
+    answer();
+    EXPECT_FALSE(
+        prompts.ChooseSaveFile("Hot Key-Verteilungen (*.hkv)", "hkv", dir.filePath("mine.hkv")));
+    EXPECT_EQ(seen.suffix, "hkv");
+    EXPECT_EQ(seen.folder, dir.path()) << "the last file's folder";
+    answer();
+    prompts.ChooseOpenFile(QString(), "Hot Key-Verteilungen (*.hkv);;Alle Dateien (*)", QString(),
+                           false, {});
+    EXPECT_EQ(seen.filters, (QStringList{"Hot Key-Verteilungen (*.hkv)", "Alle Dateien (*)"}));
+    EXPECT_EQ(seen.selected, "Hot Key-Verteilungen (*.hkv)");
 }
 
 TEST_F(MainWindowTest, HoverMarksOfTheDesignedNavigation) {
