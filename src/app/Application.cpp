@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTranslator>
 
 #include "LanguageStep.h"
 #include "MainWindow.h"
@@ -71,6 +72,8 @@ Application::~Application() {
 }
 
 void Application::start() {
+    // German, as the program's own texts, until the language step says otherwise.
+    applyQtTexts(LanguageListItem("German"));
     splash_ = std::make_unique<SplashWindow>(env_.dataDirectory);
     connect(splash_.get(), &SplashWindow::closed, this, [this] {
         emit finished();
@@ -237,6 +240,9 @@ void Application::buildWindows() {
     main->setPageSwitchStyle(options_->styleChoice());
     connect(options_.get(), &OptionsDialog::styleChoiceChanged, main,
             &MainWindow::setPageSwitchStyle);
+    // The program's texts change at the next start; Qt's own can at once.
+    connect(options_.get(), &OptionsDialog::languageChoiceChanged, this,
+            &Application::applyQtTexts);
 
     // The start-up steps that the windows missed.
     if (firstTickDone_)
@@ -312,6 +318,7 @@ void Application::languageStep() {
         // Kept for the windows that are built later.
         languageLines_ = *lines;
         languageItem_ = LanguageListItem(lang);
+        applyQtTexts(languageItem_);
         languageTexts_ = lines->extras;
         actionNames_ = ActionNames(*lines);
         applyLanguage(
@@ -329,6 +336,20 @@ void Application::applyLanguage(const LanguageWindows& windows) {
     editor_->nameBuffers(QString::fromStdString(languageTexts_[ExtraText::EditorText]));
     mainWindow_->refreshAll();
     options_->selectLanguage(languageItem_);
+}
+
+void Application::applyQtTexts(int languageItem) {
+    if (env_.qtTranslations.isEmpty())
+        return;
+    const QString language = languageItem == LanguageListItem("English") ? "en" : "de";
+    if (language == qtTextsLanguage_)
+        return;
+    qtTextsLanguage_ = language;
+    if (qtTexts_)
+        QCoreApplication::removeTranslator(qtTexts_.get());
+    qtTexts_ = std::make_unique<QTranslator>();
+    if (qtTexts_->load("qtbase_" + language, env_.qtTranslations))
+        QCoreApplication::installTranslator(qtTexts_.get());
 }
 
 int Application::languageChoice() const {

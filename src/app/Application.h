@@ -19,6 +19,7 @@
 #include "widgets/NotifyIconHost.h"
 
 class QMenu;
+class QTranslator;
 
 namespace brisko {
 
@@ -68,6 +69,10 @@ public:
         QStringList applicationFolders = {};
         /// The update check's http module (see HttpGet.h); empty: every check fails.
         QString httpModule = {};
+        /// The folder of Qt's own translations (qtbase_de.qm, qtbase_en.qm), which give the
+        /// buttons of message boxes and file dialogs their words; empty leaves Qt's texts as
+        /// they are.
+        QString qtTranslations = {};
     };
 
     explicit Application(Environment environment);
@@ -141,6 +146,8 @@ private:
     /// the desktop offers no global shortcuts.
     void syncKeyBindings();
     void languageStep();
+    /// Qt's own texts in the language of the language list's item (German for any other).
+    void applyQtTexts(int languageItem);
     bool trayAvailable() const;
 
     Environment env_;
@@ -173,6 +180,8 @@ private:
     std::optional<LanguageLines> languageLines_;     // for windows built after the step
     int languageItem_ = -1;                          // the language list's item it chose
     ExtraTexts languageTexts_;                       // the rows' key marks keep a reference
+    std::unique_ptr<QTranslator> qtTexts_;
+    QString qtTextsLanguage_;  // "de" or "en" once loaded
     bool firstTickDone_ = false;
     bool mainWindowPlaced_ = false;
 };

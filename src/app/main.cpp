@@ -2,7 +2,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -17,8 +16,8 @@
 #include "platform/SessionBackends.h"
 #include "platform/linux/DataDirectory.h"
 #include "platform/linux/DesktopEntry.h"
-#include "settings/IniSettingsStore.h"
 #include "platform/linux/LinuxSystemControl.h"
+#include "settings/IniSettingsStore.h"
 #include "widgets/BitmapStyle.h"
 #include "widgets/NotifyIconHost.h"
 #include "widgets/Pictures.h"
@@ -77,10 +76,6 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Brisko");
     QApplication::setQuitOnLastWindowClosed(false);
-    QTranslator qtTranslations;
-    if (qtTranslations.load(QLocale(QLocale::German), "qtbase", "_",
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslations);
 
     // Worked out once here; everyone who reads data files is handed it.
     const std::string dataDirectory = brisko::desktop::DataDirectory();
@@ -116,7 +111,8 @@ int main(int argc, char* argv[]) {
         applicationFolders << QString::fromStdString(folder);
     brisko::Application brisko({system, store, prompts, arguments, nullptr, nullptr,
                                 ownName.toStdString(), dataFolder, &system, nullptr, UpdateSite(),
-                                QString(), applicationFolders, HttpModule()});
+                                QString(), applicationFolders, HttpModule(),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
     brisko::SessionSignals sessionSignals;
     QObject::connect(&sessionSignals, &brisko::SessionSignals::sessionEnding, &brisko,
                      [&brisko] { brisko.endSession(); });

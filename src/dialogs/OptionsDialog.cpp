@@ -179,6 +179,7 @@ OptionsDialog::OptionsDialog(SettingsStore& store, UserPrompts& prompts, const S
         autostart_->setChecked(run.exists(kRunValueName));
     });
     applyStoredStyle();
+    connect(language_, &QComboBox::activated, this, &OptionsDialog::languageChoiceChanged);
     for (QRadioButton* b : {blue_, win95_, luna_})
         connect(b, &QRadioButton::toggled, this, [this](bool on) {
             if (on)

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,10 +47,22 @@ struct Program {
     explicit Program(QStringList arguments = {}, bool withTray = true) {
         auto host = std::make_unique<FakeNotifyIconHost>();
         tray = host.get();
-        app = std::make_unique<Application>(Application::Environment{
-            system, store, prompts, arguments, std::move(host), [withTray] { return withTray; },
-            "BRZ", BRISKO_TEST_DATA_DIR, nullptr, &opener, "http://127.0.0.1:1",
-            cache.path() + "/version.nfo"});
+        app = std::make_unique<Application>(
+            Application::Environment{system,
+                                     store,
+                                     prompts,
+                                     arguments,
+                                     std::move(host),
+                                     [withTray] { return withTray; },
+                                     "BRZ",
+                                     BRISKO_TEST_DATA_DIR,
+                                     nullptr,
+                                     &opener,
+                                     "http://127.0.0.1:1",
+                                     cache.path() + "/version.nfo",
+                                     {},
+                                     {},
+                                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
     }
     void start() { app->start(); }
 
@@ -429,9 +443,17 @@ TEST(LanguageStepTest, EnglishFileReplacesTextsAtTheFirstTick) {
     p.store.set("F4a", "https://example.org");
     p.start();
     MainWindow& w = p.app->mainWindow();
+    // Qt's own words on the buttons of its boxes and dialogs follow the language as well.
+    const auto cancel = [] {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Cancel);
+        return box.button(QMessageBox::Cancel)->text();
+    };
     EXPECT_EQ(w.menuBar()->actions()[0]->text(), "&Datei");
+    EXPECT_EQ(cancel(), "Abbrechen");
     QTest::qWait(100);
     EXPECT_EQ(w.menuBar()->actions()[0]->text(), "&File");
+    EXPECT_EQ(cancel(), "Cancel");
     EXPECT_EQ(w.findChild<QLabel*>("Label13")->text(), "Welcome");
     EXPECT_EQ(w.findChild<QPushButton*>("SpeedButton4")->text(), "Welcome");
     EXPECT_EQ(w.row(11).actionList()->itemText(0), "(Nothing)");
@@ -449,8 +471,14 @@ TEST(LanguageStepTest, EnglishFileReplacesTextsAtTheFirstTick) {
     w.deleteAll();
     EXPECT_EQ(p.prompts.log.last(),
               "YesNo: Delete all hotkeys | Do you really want to delete all hotkeys?");
+    // German chosen in the options: Qt's texts change at once, the program's at the next start.
+    auto* languages = p.app->options().findChild<QComboBox*>("ComboBoxEx1");
+    languages->setCurrentIndex(0);
+    emit languages->activated(0);
+    EXPECT_EQ(cancel(), "Abbrechen");
+    EXPECT_EQ(w.menuBar()->actions()[0]->text(), "&File");
     p.app->quitProgram();
-    EXPECT_EQ(p.store.get("Lang"), "English");
+    EXPECT_EQ(p.store.get("Lang"), "German");
 }
 
 // Every target of the line table, found by its name in the windows the program builds.
