@@ -157,7 +157,7 @@ void Application::restoreSlots() {
     // The "-autostart" switch and the full restore, 2600 ms after the start.
     OneShot(restoreTimer_, kRestoreMs);
     connect(&restoreTimer_, &QTimer::timeout, this, [this] {
-        if (startsHidden())
+        if (startsHidden() && !shownOnRequest_)
             hideToTray();
         // Without a table read at creation the full restore would free every slot and clean
         // up values that are still stored; the slots then stay as the user edits them.
@@ -434,6 +434,17 @@ void Application::showFromTray() {
     mainWindow_->activateWindow();
     if (tray_)
         tray_->setActive(false);
+}
+
+void Application::showOnRequest(const QString& activationToken) {
+    if (ending_)
+        return;
+    shownOnRequest_ = true;
+    // On Wayland the compositor grants the focus for the token the later start was given; Qt
+    // hands it over when it next activates a window.
+    if (!activationToken.isEmpty() && QGuiApplication::platformName() == "wayland")
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    showFromTray();
 }
 
 void Application::quitProgram() {

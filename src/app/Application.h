@@ -86,6 +86,9 @@ public:
     // Lifecycle operations.
     void hideToTray();
     void showFromTray();
+    /// A later start asked for the main window (over the session bus): shown, raised and
+    /// focused as from the tray, with the activation token that start was given ("" for none).
+    void showOnRequest(const QString& activationToken);
     void quitProgram();
     /// The end of the desktop session: saves the slots, then ends every process of the
     /// program's executable name, this one included. "Lang" and "Style" are not written.
@@ -181,7 +184,8 @@ private:
     int languageItem_ = -1;                          // the language list's item it chose
     ExtraTexts languageTexts_;                       // the rows' key marks keep a reference
     std::unique_ptr<QTranslator> qtTexts_;
-    QString qtTextsLanguage_;  // "de" or "en" once loaded
+    QString qtTextsLanguage_;      // "de" or "en" once loaded
+    bool shownOnRequest_ = false;  // a later start asked for the window: "-autostart" keeps it
     bool firstTickDone_ = false;
     bool mainWindowPlaced_ = false;
 };

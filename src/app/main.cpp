@@ -1,13 +1,17 @@
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "Application.h"
 #include "BriskoVersion.h"
+#include "ControlClient.h"
+#include "ControlService.h"
 #include "InstanceLock.h"
 #include "SessionSignals.h"
 #include "dialogs/HttpGet.h"
@@ -23,6 +27,9 @@
 #include "widgets/Pictures.h"
 
 namespace {
+// How long a later start waits for the running copy's answer.
+constexpr std::chrono::milliseconds kAskRunningCopy{3000};
+
 // The maker's web site of the update check: the environment's choice over the built-in one.
 QString UpdateSite() {
     const QByteArray site = qgetenv("BRISKO_UPDATE_SITE");
@@ -70,8 +77,14 @@ int main(int argc, char* argv[]) {
         return 0;
     // One copy per user and display, decided before anything else exists.
     brisko::InstanceLock lock;
-    if (lock.acquire() == brisko::InstanceLock::Result::HeldElsewhere)
+    if (lock.acquire() == brisko::InstanceLock::Result::HeldElsewhere) {
+        // A later start brings the running copy forward; one with the session stays silent.
+        if (argc < 2 || std::string_view(argv[1]) != "-autostart") {
+            QCoreApplication bus(argc, argv);
+            brisko::AskRunningCopyToShow(brisko::StartupActivationToken(), kAskRunningCopy);
+        }
         return 0;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Brisko");
@@ -124,6 +137,10 @@ int main(int argc, char* argv[]) {
                      [&brisko](QSessionManager&) { brisko.commitData(); });
     system.setHotkeyHandler([&brisko](int id) { brisko.onHotkey(id); });
     brisko.start();
+    brisko::ControlService control;
+    QObject::connect(&control, &brisko::ControlService::showRequested, &brisko,
+                     &brisko::Application::showOnRequest);
+    control.publish(QDBusConnection::sessionBus());
 
     const int result = QApplication::exec();
     system.releaseAllGrabs();

@@ -1,25 +1,21 @@
 #pragma once
 
 #include <QComboBox>
-#include <QWheelEvent>
 
 namespace brisko {
 
 /// A drop-down list that the mouse wheel changes only while it has the focus. Otherwise the
 /// wheel goes on to what is around it, so that scrolling past the list never changes it.
+///
+/// To assistive technologies it is a combo box named by its accessible name (Qt names a list
+/// after its current entry on Linux), with the entry as its value and a "Show menu" action.
 class FocusWheelComboBox : public QComboBox {
+    Q_OBJECT
 public:
-    explicit FocusWheelComboBox(QWidget* parent = nullptr) : QComboBox(parent) {
-        setFocusPolicy(Qt::StrongFocus);
-    }
+    explicit FocusWheelComboBox(QWidget* parent = nullptr);
 
 protected:
-    void wheelEvent(QWheelEvent* event) override {
-        if (hasFocus())
-            QComboBox::wheelEvent(event);
-        else
-            event->ignore();
-    }
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 }  // namespace brisko

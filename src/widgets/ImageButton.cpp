@@ -30,8 +30,11 @@ public:
         return QStringList(pressAction()) << QAccessibleWidget::actionNames();
     }
     void doAction(const QString& action) override {
+        // Queued, as Qt's own buttons do it: a click that opens a modal dialog would otherwise
+        // hold the screen reader's call until the dialog closes.
         if (action == pressAction())
-            static_cast<ImageButton*>(widget())->click();
+            QMetaObject::invokeMethod(static_cast<ImageButton*>(widget()), &ImageButton::click,
+                                      Qt::QueuedConnection);
         else
             QAccessibleWidget::doAction(action);
     }

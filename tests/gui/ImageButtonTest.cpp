@@ -112,8 +112,10 @@ TEST_F(ImageButtonTest, KeyboardAndScreenReadersPressIt) {
     EXPECT_EQ(accessible->text(QAccessible::Description), "Durchsuchen");
     events.clear();
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
     button.setEnabled(false);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
     EXPECT_EQ(events, (std::vector<std::string>{"click"})) << "a disabled button does nothing";
 }
 

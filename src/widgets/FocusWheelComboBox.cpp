@@ -1,0 +1,54 @@
+#include "FocusWheelComboBox.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QWheelEvent>
+
+namespace brisko {
+
+namespace {
+class AccessibleList : public QAccessibleWidget {
+public:
+    explicit AccessibleList(FocusWheelComboBox* list)
+        : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        const auto* list = static_cast<const QComboBox*>(widget());
+        if (t == QAccessible::Value)
+            return list->currentText();
+        if (t == QAccessible::Name && list->accessibleName().isEmpty())
+            return list->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        return QStringList(showMenuAction()) << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction())
+            static_cast<QComboBox*>(widget())->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
+    if (className == QLatin1String(FocusWheelComboBox::staticMetaObject.className()))
+        return new AccessibleList(static_cast<FocusWheelComboBox*>(object));
+    return nullptr;
+}
+}  // namespace
+
+FocusWheelComboBox::FocusWheelComboBox(QWidget* parent) : QComboBox(parent) {
+    static const bool accessible = (QAccessible::installFactory(&AccessibleFor), true);
+    (void)accessible;
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void FocusWheelComboBox::wheelEvent(QWheelEvent* event) {
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
+}
+
+}  // namespace brisko
