@@ -14,6 +14,7 @@
 #include "UserPrompts.h"
 #include "storage/SettingNames.h"
 #include "storage/SettingsStore.h"
+#include "widgets/FocusWheelComboBox.h"
 #include "widgets/PictureLabel.h"
 
 namespace brisko {
@@ -124,8 +125,10 @@ OptionsDialog::OptionsDialog(SettingsStore& store, UserPrompts& prompts, const S
     text(styleTab, "Label6", kRestartNote, {16, 250, 273, 44});
 
     QWidget* languageTab = tab("TabSheet4", "Sprache");
-    text(languageTab, "Label7", "Bitte wählen Sie die gewünschte Sprache aus:", {16, 16, 273, 30});
-    language_ = new QComboBox(languageTab);
+    QLabel* languagePrompt = text(languageTab, "Label7",
+                                  "Bitte wählen Sie die gewünschte Sprache aus:", {16, 16, 273, 30});
+    language_ = new FocusWheelComboBox(languageTab);
+    languagePrompt->setBuddy(language_);  // names the list for screen readers
     language_->setObjectName("ComboBoxEx1");
     language_->addItem(QIcon(DesignedPicture(dataDirectory_, "flag-german.png", QSize(16, 16))),
                        "German");

@@ -16,9 +16,11 @@ public:
         const auto* list = static_cast<const QComboBox*>(widget());
         if (t == QAccessible::Value)
             return list->currentText();
-        if (t == QAccessible::Name && list->accessibleName().isEmpty())
+        // Named as set, else by its label, else (as Qt does it) by its entry.
+        const QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && own.isEmpty())
             return list->currentText();
-        return QAccessibleWidget::text(t);
+        return own;
     }
     QStringList actionNames() const override {
         return QStringList(showMenuAction()) << QAccessibleWidget::actionNames();

@@ -7,8 +7,9 @@ namespace brisko {
 /// A drop-down list that the mouse wheel changes only while it has the focus. Otherwise the
 /// wheel goes on to what is around it, so that scrolling past the list never changes it.
 ///
-/// To assistive technologies it is a combo box named by its accessible name (Qt names a list
-/// after its current entry on Linux), with the entry as its value and a "Show menu" action.
+/// To assistive technologies it is a combo box named by its accessible name or its label (Qt
+/// names a list after its current entry on Linux), with the entry as its value and a "Show
+/// menu" action.
 class FocusWheelComboBox : public QComboBox {
     Q_OBJECT
 public:
