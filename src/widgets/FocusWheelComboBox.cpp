@@ -1,8 +1,9 @@
 #include "FocusWheelComboBox.h"
 
-#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QWheelEvent>
+
+#include "AccessibleFactory.h"
 
 namespace brisko {
 
@@ -33,16 +34,10 @@ public:
     }
 };
 
-QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
-    if (className == QLatin1String(FocusWheelComboBox::staticMetaObject.className()))
-        return new AccessibleList(static_cast<FocusWheelComboBox*>(object));
-    return nullptr;
-}
 }  // namespace
 
 FocusWheelComboBox::FocusWheelComboBox(QWidget* parent) : QComboBox(parent) {
-    static const bool accessible = (QAccessible::installFactory(&AccessibleFor), true);
-    (void)accessible;
+    InstallAccessibleFactory<FocusWheelComboBox, AccessibleList>();
     setFocusPolicy(Qt::StrongFocus);
 }
 

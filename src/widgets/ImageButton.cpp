@@ -1,12 +1,13 @@
 #include "ImageButton.h"
 
-#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+
+#include "AccessibleFactory.h"
 
 namespace brisko {
 
@@ -40,17 +41,10 @@ public:
     }
 };
 
-QAccessibleInterface* AccessibleFor(const QString& className, QObject* object) {
-    if (className == QLatin1String(ImageButton::staticMetaObject.className()))
-        return new AccessibleImageButton(static_cast<ImageButton*>(object));
-    return nullptr;
-}
 }  // namespace
 
 ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {
-    // Qt asks its factories in turn; this one needs installing once per run.
-    static const bool accessible = (QAccessible::installFactory(&AccessibleFor), true);
-    (void)accessible;
+    InstallAccessibleFactory<ImageButton, AccessibleImageButton>();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
 }
