@@ -32,6 +32,9 @@ set(CPACK_STRIP_FILES ON)
 # What Debian asks of every package: copyright, changelog, manual page (compressed).
 set(BRISKO_PACKAGE_DOC "${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME}")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" DESTINATION "${BRISKO_PACKAGE_DOC}")
+# An administrator's defaults for a fleet of desktops (docs/administrators.md).
+install(FILES "${PROJECT_SOURCE_DIR}/docs/examples/Brisko.ini"
+        DESTINATION "${BRISKO_PACKAGE_DOC}/examples")
 find_program(BRISKO_GZIP gzip REQUIRED)
 configure_file("${PROJECT_SOURCE_DIR}/packaging/changelog.in" "${CMAKE_BINARY_DIR}/packaging/changelog"
                @ONLY)

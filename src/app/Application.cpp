@@ -12,6 +12,7 @@
 
 #include "LanguageStep.h"
 #include "MainWindow.h"
+#include "ProgramNames.h"
 #include "SplashWindow.h"
 #include "dialogs/InfoDialog.h"
 #include "dialogs/OptionsDialog.h"
@@ -112,7 +113,7 @@ void Application::start() {
     connect(quitItem, &QAction::triggered, this, [this] { closeMainWindow(); });
     tray_ = env_.trayHost ? new TrayIcon(this, std::move(env_.trayHost)) : new TrayIcon(this);
     tray_->beginLoad();
-    tray_->setHint("Brisko");
+    tray_->setHint(names::kProgram);
     tray_->setShowHint(true);
     tray_->setUseAppIcon(true);
     tray_->setPopupMenu(trayMenu_.get());
@@ -147,6 +148,9 @@ void Application::restoreSlots() {
         stored_ = ReadSlotSettings(env_.store, slots_);
         storedRead_ = true;
         textStepPending_ = true;
+        for (int n = 1; n <= kSlotCount; ++n)
+            if (env_.lockedSlots[n - 1])
+                slots_.lock(n, RestoredSlot(stored_.row(n)));
         if (!stored_.readError.empty())
             throw BriskoError(stored_.readError);
     });
@@ -221,8 +225,8 @@ void Application::buildWindows() {
     editor_->setMainWindow(main);
     QString versionCopy = env_.versionCopy;
     if (versionCopy.isEmpty())
-        versionCopy = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                      "/brisko/version.nfo";
+        versionCopy = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/" +
+                      names::kFolder + "/version.nfo";
     update_ = std::make_unique<UpdateDialog>(
         env_.store, env_.prompts, *opener_,
         UpdateDialog::Config{env_.updateSite, versionCopy, env_.dataDirectory, env_.httpModule});
@@ -396,15 +400,54 @@ void Application::syncKeyBindings() {
                 QString::fromStdString(languageTexts_[ExtraText::NoShortcutsRemedy]);
             // Where there is a notification area the notice goes there and keeps nobody from
             // working; elsewhere a box says it once.
-            if (tray_ && trayAvailable() && tray_->showBalloon("Brisko", notice, kNoticeBalloonMs))
+            if (tray_ && trayAvailable() &&
+                tray_->showBalloon(names::kProgram, notice, kNoticeBalloonMs))
                 return;
             env_.prompts.ShowMessage(notice);
         });
     }
 }
 
-void Application::onHotkey(int id) {
-    RunHandler(env_.prompts, [&] { dispatcher_->OnHotkeyMessage(static_cast<unsigned>(id)); });
+QStringList Application::keyStatus() const {
+    QStringList keys;
+    for (int n = 1; n <= kSlotCount; ++n) {
+        const KeyState state = env_.keyBindings ? env_.keyBindings->keyState(n) : KeyState{};
+        keys << QStringLiteral("%1\t%2\t%3")
+                    .arg(slots_.action(n))
+                    .arg(KeyMarkName(state.mark), QString::fromStdString(state.trigger));
+    }
+    return keys;
+}
+
+void Application::onKeyPressed(int slot) {
+    pendingPresses_.push_back(slot);
+    if (performing_)
+        return;
+    performing_ = true;
+    while (!pendingPresses_.empty()) {
+        const int next = pendingPresses_.front();
+        pendingPresses_.pop_front();
+        RunHandler(env_.prompts, [&] {
+            dispatcher_->OnHotkeyMessage(static_cast<unsigned>(SlotHotkeyId(next)));
+        });
+    }
+    performing_ = false;
+}
+
+void Application::reloadSlots() {
+    if (ending_)
+        return;
+    RunHandler(env_.prompts, [this] {
+        StoredSlotSettings fresh = ReadSlotSettings(env_.store, slots_);
+        ApplyStoredInsertTexts(fresh, slots_);
+        const std::string error = fresh.readError;
+        // The full restore still to come applies the new table, not the one of the start.
+        if (storedRead_)
+            stored_ = std::move(fresh);
+        textStepPending_ = false;
+        if (!error.empty())
+            throw BriskoError(error);
+    });
 }
 
 bool Application::trayAvailable() const {

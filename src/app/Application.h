@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +70,9 @@ public:
         QStringList applicationFolders = {};
         /// The update check's http module (see HttpGet.h); empty: every check fails.
         QString httpModule = {};
+        /// The slots the administrator locked (element n - 1 for slot n): they keep their
+        /// stored values whatever is done to them.
+        std::array<bool, kSlotCount> lockedSlots = {};
         /// The folder of Qt's own translations (qtbase_de.qm, qtbase_en.qm), which give the
         /// buttons of message boxes and file dialogs their words; empty leaves Qt's texts as
         /// they are.
@@ -103,8 +107,19 @@ public:
     /// The manual's address for the chosen language.
     QUrl helpUrl() const;
 
-    /// A registered key was pressed.
-    void onHotkey(int id);
+    /// Slot n's key was pressed. Presses are performed one after the other, each to its end,
+    /// in the order pressed: one that arrives while an action still waits (a box it shows)
+    /// follows when it is done.
+    void onKeyPressed(int slot);
+
+    /// The texts added to the language files, in the chosen language.
+    const ExtraTexts& languageTexts() const { return languageTexts_; }
+    /// Each key's action and what the desktop made of it, F1..F11: "ACTION\tMARK\tTRIGGER".
+    QStringList keyStatus() const;
+
+    /// The stored slots were changed from outside (an import): they replace the slots now, so
+    /// that the next save keeps them.
+    void reloadSlots();
 
     SlotModel& model() { return slots_; }
     SplashWindow& splash() { return *splash_; }
@@ -182,7 +197,9 @@ private:
     std::array<QString, kActionCount> actionNames_;  // as the action lists show them
     std::optional<LanguageLines> languageLines_;     // for windows built after the step
     int languageItem_ = -1;                          // the language list's item it chose
-    ExtraTexts languageTexts_;                       // the rows' key marks keep a reference
+    std::deque<int> pendingPresses_;
+    bool performing_ = false;
+    ExtraTexts languageTexts_;  // the rows' key marks keep a reference
     std::unique_ptr<QTranslator> qtTexts_;
     QString qtTextsLanguage_;      // "de" or "en" once loaded
     bool shownOnRequest_ = false;  // a later start asked for the window: "-autostart" keeps it

@@ -1,22 +1,23 @@
 #include "ControlClient.h"
 
+#include <sys/stat.h>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QFileInfo>
+#include <string>
 
 #include "ControlBus.h"
 
 namespace brisko {
 
-namespace {
-// libdbus would otherwise launch a bus of its own (X11 autolaunch) that outlives this process.
-bool SessionBusThere() {
+bool SessionBusReachable() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(runtime + "/bus");
+    const std::string runtime = qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString();
+    struct stat st {};
+    return !runtime.empty() && runtime[0] == '/' && ::stat((runtime + "/bus").c_str(), &st) == 0 &&
+           S_ISSOCK(st.st_mode);
 }
-}  // namespace
 
 QString StartupActivationToken() {
     for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
@@ -28,7 +29,7 @@ QString StartupActivationToken() {
 }
 
 bool AskRunningCopyToShow(const QString& activationToken, std::chrono::milliseconds timeout) {
-    if (!SessionBusThere())
+    if (!SessionBusReachable())
         return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -36,6 +37,7 @@ bool AskRunningCopyToShow(const QString& activationToken, std::chrono::milliseco
     QDBusMessage call = QDBusMessage::createMethodCall(control_bus::kService, control_bus::kPath,
                                                        control_bus::kInterface, control_bus::kShow);
     call << activationToken;
+    call.setAutoStartService(false);
     const QDBusMessage reply = bus.call(call, QDBus::Block, static_cast<int>(timeout.count()));
     return reply.type() == QDBusMessage::ReplyMessage;
 }

@@ -5,6 +5,11 @@
 
 namespace brisko {
 
+/// Whether a session bus can be reached without starting one: DBUS_SESSION_BUS_ADDRESS is set,
+/// or the user's bus socket lies in XDG_RUNTIME_DIR. (libdbus would otherwise launch a bus of its
+/// own that outlives the process.)
+bool SessionBusReachable();
+
 /// The activation token this process was started with, for the window it will show: the
 /// compositor's XDG_ACTIVATION_TOKEN (Wayland) or the launcher's DESKTOP_STARTUP_ID (X11);
 /// empty when it was given none.

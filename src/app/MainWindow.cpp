@@ -486,12 +486,11 @@ void MainWindow::applyLuna() {
     }
     // A picture that cannot be loaded ends the style here, with the steps done so far.
     const bool loaded = RunHandler(prompts_, [&] {
-        image10_->setPictureFile(
-            UnderDirectory(ProgramDirectory(store_, dataDirectory_), "images/01.JPG"));
+        image10_->setPictureFile(LunaPicturePath(store_, dataDirectory_, LunaPicture::Banner));
         for (PictureLabel* picture :
              {image2_, image4_, bullets_[0], bullets_[1], bullets_[2], bullets_[3]})
             picture->setPictureFile(
-                UnderDirectory(ProgramDirectory(store_, dataDirectory_), "images/02.JPG"));
+                LunaPicturePath(store_, dataDirectory_, LunaPicture::Background));
     });
     if (!loaded)
         return;

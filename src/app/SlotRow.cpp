@@ -12,7 +12,7 @@
 
 #include "dialogs/Look.h"
 #include "hotkeys/HotkeySlot.h"
-#include "platform/linux/DesktopEntry.h"
+#include "platform/services/DesktopEntry.h"
 #include "widgets/FocusWheelComboBox.h"
 #include "widgets/ImageButton.h"
 #include "widgets/Pictures.h"
@@ -356,8 +356,9 @@ void SlotRow::sync() {
     const bool insertText = i == static_cast<int>(ActionKind::InsertText);
     SetVisible(openMode_, program || webPage);
     Place(openMode_, kOpenModeX, y_);
-    if (pathField_->isEnabled() != program)
-        pathField_->setEnabled(program);
+    const bool editable = program && !slots_.locked(slot_);
+    if (pathField_->isEnabled() != editable)
+        pathField_->setEnabled(editable);
     SetVisible(browse_, program);
     Place(browse_, kButtonX, y_);
     SetVisible(web_, webPage);
@@ -383,6 +384,21 @@ void SlotRow::sync() {
                           : QString::fromUtf8("Webseite auswählen (Aktuelle Webseite: ") +
                                 QString::fromStdString(s.webAddress) + ")");
     }
+    showLock();
+}
+
+void SlotRow::showLock() {
+    if (!slots_.locked(slot_))
+        return;
+    const QString why = QString::fromStdString((*keyMarkTexts_)[ExtraText::KeyLocked]);
+    if (why == shownLock_)
+        return;
+    shownLock_ = why;
+    actionList_->setEnabled(false);
+    actionList_->setToolTip(why);
+    pathField_->setToolTip(why);
+    for (ImageButton* button : {browse_, web_, openMode_, text_})
+        button->setEnabled(false);
 }
 
 }  // namespace brisko

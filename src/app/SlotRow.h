@@ -79,6 +79,8 @@ private:
     void showShowMode(const char* mode);
     /// A path that names a desktop entry shows the application's name and icon as its hint.
     void showApplicationHint(const std::string& path);
+    /// A locked slot's controls are disabled and say why.
+    void showLock();
 
     int slot_;
     int y_;
@@ -100,6 +102,7 @@ private:
     std::string shownWebAddress_;
     bool hintShown_ = false;
     std::string hintedPath_;
+    QString shownLock_;      // the tooltip of a locked slot, once shown
     QString plainPathHint_;  // the path field's own hint, while an application's shows
     QAction* applicationIcon_ = nullptr;
 };

@@ -4,24 +4,27 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "Application.h"
 #include "BriskoVersion.h"
+#include "CommandLine.h"
 #include "ControlClient.h"
 #include "ControlService.h"
 #include "InstanceLock.h"
+#include "ProgramNames.h"
 #include "SessionSignals.h"
 #include "dialogs/HttpGet.h"
 #include "dialogs/Look.h"
 #include "dialogs/QtUserPrompts.h"
-#include "platform/SessionBackends.h"
-#include "platform/linux/DataDirectory.h"
-#include "platform/linux/DesktopEntry.h"
-#include "platform/linux/LinuxSystemControl.h"
-#include "settings/IniSettingsStore.h"
+#include "dialogs/QtUserRequests.h"
+#include "platform/Backend.h"
+#include "platform/decoder/SystemControlDecoder.h"
+#include "platform/services/DataDirectory.h"
+#include "platform/services/DesktopEntry.h"
+#include "platform/services/DesktopIntents.h"
+#include "settings/SettingsWithDefaults.h"
 #include "widgets/BitmapStyle.h"
 #include "widgets/NotifyIconHost.h"
 #include "widgets/Pictures.h"
@@ -40,41 +43,25 @@ QString UpdateSite() {
 // the executable (the build tree).
 QString HttpModule() {
     const QString dir = QApplication::applicationDirPath();
-    for (const QString& candidate : {dir + "/../" BRISKO_MODULE_DIR "/" + brisko::kHttpModuleFile,
-                                     dir + "/" + brisko::kHttpModuleFile}) {
+    for (const QString& candidate :
+         {brisko::UnderDirectory(dir,
+                                 "../" BRISKO_MODULE_DIR "/" + QString(brisko::kHttpModuleFile)),
+          brisko::UnderDirectory(dir, brisko::kHttpModuleFile)}) {
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).canonicalFilePath();
     }
     return {};
 }
 
-// --version and --help answer on the terminal without a display; 0 when the program should
-// start normally.
-bool AnsweredOnTerminal(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--version") {
-            std::printf("Brisko %s\n", BRISKO_VERSION);
-            return true;
-        }
-        if (argument == "--help") {
-            std::printf(
-                "Usage: %s [-autostart] [--version] [--help]\n"
-                "Binds the function keys F1 to F11 to actions.\n\n"
-                "  -autostart  hide into the notification area shortly after the start\n"
-                "  --version   print the version and exit\n"
-                "  --help      print this help and exit\n",
-                argc > 0 ? argv[0] : "BRZ");
-            return true;
-        }
-    }
-    return false;
-}
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (AnsweredOnTerminal(argc, argv))
-        return 0;
+    // Worked out once here; everyone who reads settings or data files is handed them.
+    brisko::SettingsWithDefaults settings(
+        {}, brisko::SystemConfigFolders(std::getenv("XDG_CONFIG_DIRS")));
+    const std::string dataDirectory = brisko::desktop::DataDirectory();
+    if (const auto status = brisko::RunCommandLine(argc, argv, {settings.store(), dataDirectory}))
+        return *status;
     // One copy per user and display, decided before anything else exists.
     brisko::InstanceLock lock;
     if (lock.acquire() == brisko::InstanceLock::Result::HeldElsewhere) {
@@ -87,11 +74,9 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Brisko");
+    QApplication::setApplicationName(brisko::names::kProgram);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Worked out once here; everyone who reads data files is handed it.
-    const std::string dataDirectory = brisko::desktop::DataDirectory();
     const QString dataFolder = QString::fromStdString(dataDirectory);
     QIcon icon;
     for (const char* name : {"brisko.png", "brisko-32.png", "brisko-16.png"}) {
@@ -100,20 +85,23 @@ int main(int argc, char* argv[]) {
     }
     QApplication::setWindowIcon(icon);
     try {
-        QApplication::setStyle(
-            new brisko::BitmapStyle(brisko::BitmapStyle::Set::Luna, dataFolder + "/images"));
+        QApplication::setStyle(new brisko::BitmapStyle(
+            brisko::BitmapStyle::Set::Luna, brisko::UnderDirectory(dataFolder, "images")));
     } catch (const std::exception&) {
         // Without its picture strips the program keeps the desktop's own look.
     }
 
-    brisko::IniSettingsStore store;
-    const auto backend = brisko::desktop::ChooseBackend(std::getenv("BRISKO_BACKEND"),
-                                                        std::getenv("WAYLAND_DISPLAY"),
-                                                        std::getenv("XDG_SESSION_TYPE"));
-    brisko::desktop::LinuxSystemControl system(
-        brisko::platform::MakeSessionBackend(backend, &store), dataDirectory);
+    brisko::SettingsStore& store = settings.store();
+    namespace platform = brisko::platform;
+    const platform::Backend backend = platform::MakeBackend(
+        platform::ChooseSession(std::getenv("BRISKO_BACKEND"), std::getenv("WAYLAND_DISPLAY"),
+                                std::getenv("XDG_SESSION_TYPE")),
+        &store, QApplication::applicationFilePath().toStdString());
+    brisko::QtUserRequests requests;
+    brisko::desktop::DesktopIntents intents(*backend.input, *backend.windows, *backend.launches,
+                                            requests);
+    platform::SystemControlDecoder system(intents, *backend.keys, dataDirectory);
     brisko::QtUserPrompts prompts;
-    system.setPrompts(&prompts);
 
     // The session end ends every process of this executable's name ("BRZ" when installed).
     const QString ownName = QFileInfo(QApplication::applicationFilePath()).fileName();
@@ -122,10 +110,10 @@ int main(int argc, char* argv[]) {
     QStringList applicationFolders;
     for (const auto& folder : brisko::desktop::ApplicationFolders())
         applicationFolders << QString::fromStdString(folder);
-    brisko::Application brisko({system, store, prompts, arguments, nullptr, nullptr,
-                                ownName.toStdString(), dataFolder, &system, nullptr, UpdateSite(),
-                                QString(), applicationFolders, HttpModule(),
-                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
+    brisko::Application brisko(
+        {system, store, prompts, arguments, nullptr, nullptr, ownName.toStdString(), dataFolder,
+         &system, nullptr, UpdateSite(), QString(), applicationFolders, HttpModule(),
+         settings.store().lockedSlots(), QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
     brisko::SessionSignals sessionSignals;
     QObject::connect(&sessionSignals, &brisko::SessionSignals::sessionEnding, &brisko,
                      [&brisko] { brisko.endSession(); });
@@ -135,14 +123,32 @@ int main(int argc, char* argv[]) {
     // arrives as SIGTERM or SIGHUP.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &brisko,
                      [&brisko](QSessionManager&) { brisko.commitData(); });
-    system.setHotkeyHandler([&brisko](int id) { brisko.onHotkey(id); });
+    requests.setTexts(&brisko.languageTexts());
+    QObject::connect(backend.keys.get(), &platform::KeySource::pressed, &brisko,
+                     &brisko::Application::onKeyPressed);
     brisko.start();
+    // Later starts of the program (a second start, "--import", "--trigger") reach this copy
+    // over the session bus.
     brisko::ControlService control;
     QObject::connect(&control, &brisko::ControlService::showRequested, &brisko,
                      &brisko::Application::showOnRequest);
-    control.publish(QDBusConnection::sessionBus());
+    QObject::connect(&control, &brisko::ControlService::reloadSlotsRequested, &brisko,
+                     &brisko::Application::reloadSlots);
+    QObject::connect(&control, &brisko::ControlService::triggerRequested, &brisko,
+                     [&](int slot, const QString& token) {
+                         backend.launches->handOn(token.toStdString());
+                         brisko.onKeyPressed(slot);
+                         backend.launches->handOn({});
+                     });
+    control.setStatusSource([&] {
+        const bool x11 = backend.session == platform::SessionKind::X11;
+        return brisko::ControlService::Status{
+            x11 ? "x11" : "wayland", QString::fromStdString(backend.keys->name()),
+            QString::fromStdString(backend.input->name()), brisko.keyStatus()};
+    });
+    control.registerOn(QDBusConnection::sessionBus());
 
     const int result = QApplication::exec();
-    system.releaseAllGrabs();
+    backend.keys->releaseAll();
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "hotkeys/BriskoError.h"
 #include "storage/InstallationDirectory.h"
+#include "storage/LanguageFile.h"
 #include "storage/SettingNames.h"
 #include "storage/SettingsStore.h"
 #include "widgets/Pictures.h"
@@ -39,18 +40,12 @@ QString ProgramDirectory(SettingsStore& store, const QString& dataDirectory) {
 }
 
 QString UnderDirectory(const QString& directory, const QString& relative) {
-    QString dir = directory;
-    while (dir.size() > 1 && (dir.endsWith('/') || dir.endsWith('\\')))
-        dir.chop(1);
-    QString rel = relative;
-    while (rel.startsWith('/') || rel.startsWith('\\'))
-        rel.remove(0, 1);
-    rel.replace('\\', '/');
-    if (dir.isEmpty())
-        return rel;
-    if (dir == "/")
-        return dir + rel;
-    return dir + '/' + rel;
+    return QString::fromStdString(JoinPath(directory.toStdString(), relative.toStdString()));
+}
+
+QString LunaPicturePath(SettingsStore& store, const QString& dataDirectory, LunaPicture picture) {
+    return UnderDirectory(ProgramDirectory(store, dataDirectory),
+                          picture == LunaPicture::Banner ? "images/01.JPG" : "images/02.JPG");
 }
 
 QPixmap LoadPicture(const QString& path) {
@@ -66,7 +61,7 @@ QPixmap ShippedPicture(const QString& dataDirectory, const QString& name) {
 }
 
 QString ShippedPicturePath(const QString& dataDirectory, const QString& name) {
-    return dataDirectory + "/images/" + name;
+    return UnderDirectory(dataDirectory, "images/" + name);
 }
 
 QPixmap DesignedPicture(const QString& dataDirectory, const QString& name, QSize size) {

@@ -26,9 +26,12 @@ inline const QColor kNavy{0, 0, 128};
 /// program's pictures, language files and help lie) when it is empty.
 QString ProgramDirectory(SettingsStore& store, const QString& dataDirectory);
 
-/// A relative name under a directory with exactly one separator between them, whether the
-/// directory ends in '/' or '\' or not.
+/// A relative name under a directory (see JoinPath).
 QString UnderDirectory(const QString& directory, const QString& relative);
+
+/// The "Luna" style's pictures under the program directory: the banner and the background.
+enum class LunaPicture { Banner, Background };
+QString LunaPicturePath(SettingsStore& store, const QString& dataDirectory, LunaPicture picture);
 
 /// Loads a picture file through the shared picture cache. Raises BriskoError with the loader's
 /// message when the file is missing or cannot be decoded.

@@ -256,7 +256,7 @@ void OptionsDialog::applyStoredStyle() {
             // The pictures come first: one that fails leaves the designed look and "Blue".
             for (PictureLabel* picture : pictures_)
                 picture->setPictureFile(
-                    UnderDirectory(ProgramDirectory(store_, dataDirectory_), "images/02.JPG"));
+                    LunaPicturePath(store_, dataDirectory_, LunaPicture::Background));
             SetColours(save_, kNavy);
             SetColours(autostart_, kNavy, QColor(224, 229, 248));
             SetColours(welcome_, kNavy, QColor(217, 223, 245));

@@ -5,10 +5,12 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "ProgramNames.h"
+
 namespace brisko {
 
 namespace {
-const QString kTitle = QStringLiteral("Brisko");
+const QString kTitle = QString::fromLatin1(names::kProgram);
 
 // A box parented to a hidden or disabled window would be hidden or refuse input with it.
 QWidget* UsableParent(QWidget* w) {

@@ -140,9 +140,9 @@ void TextEditorDialog::applyStyle(SettingsStore& store, UserPrompts& prompts,
         RunHandler(prompts, [&] {
             for (PictureLabel* image : backgrounds_)
                 image->setPictureFile(
-                    UnderDirectory(ProgramDirectory(store, dataDirectory), "images/02.JPG"));
+                    LunaPicturePath(store, dataDirectory, LunaPicture::Background));
             buttonBar_->setPictureFile(
-                UnderDirectory(ProgramDirectory(store, dataDirectory), "images/02.JPG"));
+                LunaPicturePath(store, dataDirectory, LunaPicture::Background));
         });
     }
 }

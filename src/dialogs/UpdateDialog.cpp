@@ -155,8 +155,8 @@ UpdateDialog::~UpdateDialog() = default;
 
 void UpdateDialog::applyStyle(SettingsStore& store, UserPrompts& prompts) {
     RunHandler(prompts, [&] {
-        const std::string style = OpenSettingsKey(store).read("Style");
-        if (style == "Win95") {
+        const InterfaceStyle style = ReadInterfaceStyle(store);
+        if (style == InterfaceStyle::Win95) {
             QPalette p = palette();
             p.setColor(QPalette::Window, kPlainBackground);
             setPalette(p);
@@ -164,9 +164,9 @@ void UpdateDialog::applyStyle(SettingsStore& store, UserPrompts& prompts) {
             background_->hide();
             for (QWidget* w : texts_)
                 SetTextColour(w, Qt::black);
-        } else if (style == "Luna") {
+        } else if (style == InterfaceStyle::Luna) {
             background_->setPictureFile(
-                UnderDirectory(ProgramDirectory(store, config_.dataDirectory), "images/02.JPG"));
+                LunaPicturePath(store, config_.dataDirectory, LunaPicture::Background));
             background_->setGeometry(rect());
             for (QWidget* w : texts_)
                 SetTextColour(w, kNavy);

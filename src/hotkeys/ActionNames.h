@@ -6,15 +6,19 @@
 
 namespace brisko::action_names {
 
-/// Files expected in the system directory (the data directory here), opened with "open".
+/// The verbs of ShellExecuteA: open a file, program or address; search in a folder.
+inline constexpr const char* kOpenVerb = "open";
+inline constexpr const char* kFindVerb = "find";
+
+/// Files expected in the system directory (the data directory here), opened with kOpenVerb.
 inline constexpr const char* kShowDesktop = "Desktop anzeigen.scf";  // minimise all windows
 inline constexpr const char* kGoogleSearch = "Google.exe";
 inline constexpr const char* kEbaySearch = "EBay.exe";
 
-/// The control panel, opened with "open".
+/// The control panel, opened with kOpenVerb.
 inline constexpr const char* kControlPanel = "control.exe";
 
-/// The folder that the search dialog ("find") starts in.
+/// The folder that the search dialog (kFindVerb) starts in.
 inline constexpr const char* kSearchFolder = "C:\\";
 
 /// The command line that opens a control-panel applet: this, then the applet's file name.

@@ -34,7 +34,7 @@ void HotkeyDispatcher::KeySequence(std::uint8_t modifier, std::uint8_t key) {
 }
 
 void HotkeyDispatcher::ShellOpen(const std::string& file, int showCommand) {
-    system_.ShellExecuteA(mainWindow_, "open", file, "", "", showCommand);
+    system_.ShellExecuteA(mainWindow_, names::kOpenVerb, file, "", "", showCommand);
 }
 
 void HotkeyDispatcher::Perform(int n) {
@@ -55,7 +55,7 @@ void HotkeyDispatcher::Perform(int n) {
         ShellOpen(slots_.webAddress(n), show);
     }
     if (is(ActionKind::SearchDialog))
-        system_.ShellExecuteA(mainWindow_, "find", names::kSearchFolder, "", "", SW_SHOW);
+        system_.ShellExecuteA(mainWindow_, names::kFindVerb, names::kSearchFolder, "", "", SW_SHOW);
     if (is(ActionKind::Shutdown)) {
         if (saveSlotSettings_)
             saveSlotSettings_();

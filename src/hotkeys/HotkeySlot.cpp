@@ -29,13 +29,20 @@ const std::array<const char*, kActionCount> kActionCaptions = {
     "Windows abmelden",
 };
 
+int SlotOfKeyName(const std::string& name) {
+    for (int n = 1; n <= kSlotCount; ++n)
+        if (name == SlotKeyName(n))
+            return n;
+    return 0;
+}
+
 std::string SlotKeyName(int slot) {
     return "F" + std::to_string(slot);
 }
 
 void SlotModel::setAction(int slot, int action) {
     const int value = IsCatalogueAction(action) ? action : kNoAction;
-    if (slots_[index(slot)].action == value)
+    if (locked(slot) || slots_[index(slot)].action == value)
         return;
     slots_[index(slot)].action = value;
     changed(slot);
@@ -43,7 +50,7 @@ void SlotModel::setAction(int slot, int action) {
 
 void SlotModel::assign(int slot, std::string HotkeySlot::*field, std::string value) {
     std::string& current = slots_[index(slot)].*field;
-    if (current == value)
+    if (locked(slot) || current == value)
         return;
     current = std::move(value);
     changed(slot);
@@ -55,6 +62,15 @@ void SlotModel::deleteAll() {
         setProgramPath(n, {});
         setWebAddress(n, {});
     }
+}
+
+void SlotModel::lock(int slot, const HotkeySlot& values) {
+    HotkeySlot fixed = values;
+    if (!IsCatalogueAction(fixed.action))
+        fixed.action = kNoAction;
+    slots_[index(slot)] = std::move(fixed);
+    locked_[index(slot)] = true;
+    changed(slot);
 }
 
 void EmptyUnusedInsertTexts(SlotModel& slots) {

@@ -54,6 +54,8 @@ inline constexpr bool IsSlot(int slot) {
     return slot >= 1 && slot <= kSlotCount;
 }
 std::string SlotKeyName(int slot);  // "F1" .. "F11"
+/// The slot of a key name "F1".."F11" (exactly so); 0 for anything else.
+int SlotOfKeyName(const std::string& name);
 inline constexpr int SlotVirtualKey(int slot) {
     return 111 + slot;
 }
@@ -110,8 +112,13 @@ public:
     const HotkeySlot& slot(int slot) const { return at(slot); }
 
     /// Sets every action to 0 and empties every program path and web address; show modes and
-    /// insert texts are left alone.
+    /// insert texts are left alone. Locked slots keep everything.
     void deleteAll();
+
+    /// Fixes a slot at these values for the rest of the run (a key the administrator locked):
+    /// every later change of it is ignored.
+    void lock(int slot, const HotkeySlot& values);
+    bool locked(int slot) const { return locked_[index(slot)]; }
 
     /// Counts the changes of all slots; a write of the value a slot already holds is none.
     /// Readers that mirror the model compare it to skip idle work.
@@ -127,6 +134,7 @@ private:
 
     std::array<HotkeySlot, kSlotCount> slots_{};
     std::array<unsigned long long, kSlotCount> slotRevisions_{};
+    std::array<bool, kSlotCount> locked_{};
     unsigned long long revision_ = 0;
 };
 

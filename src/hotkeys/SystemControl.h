@@ -80,7 +80,7 @@ public:
     /// Releases the key registered under the id; fails when none is.
     virtual bool UnregisterHotKey(WindowHandle window, int id) = 0;
 
-    /// Opens a file, program, folder or address with a verb ("open", "find") and a show
+    /// Opens a file, program, folder or address with a verb (see ActionNames.h) and a show
     /// command. Returns a value above 32 on success.
     virtual std::intptr_t ShellExecuteA(WindowHandle window, const std::string& verb,
                                         const std::string& file, const std::string& parameters,

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "ProgramNames.h"
 #include "hotkeys/BriskoError.h"
 #include "storage/TextFile.h"
 
@@ -109,7 +110,8 @@ struct IniSettingsStore::Values {
 };
 
 IniSettingsStore::IniSettingsStore(std::string configHome)
-    : file_((configHome.empty() ? DefaultConfigHome() : configHome) + "/Orvalde/Brisko.ini"),
+    : file_((configHome.empty() ? DefaultConfigHome() : configHome) + "/" + names::kMaker + "/" +
+            names::kProgram + ".ini"),
       autostart_((configHome.empty() ? DefaultConfigHome() : configHome) + "/autostart"),
       values_(std::make_unique<Values>()) {}
 

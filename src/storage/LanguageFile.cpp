@@ -1,5 +1,8 @@
 #include "LanguageFile.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "TextFile.h"
 #include "hotkeys/BriskoError.h"
 #include "hotkeys/HotkeySlot.h"
@@ -186,7 +189,7 @@ struct ExtraTextEntry {
     const char* german;
 };
 
-constexpr ExtraTextEntry kExtraTexts[kExtraTextCount] = {
+constexpr ExtraTextEntry kExtraTexts[] = {
     {"KeyHeld", "%1 ist für Brisko vergeben."},
     {"KeyOtherTrigger", "Der Desktop hat diese Aktion auf %2 gelegt statt auf %1."},
     {"KeyTakenElsewhere",
@@ -203,6 +206,23 @@ constexpr ExtraTextEntry kExtraTexts[kExtraTextCount] = {
      "Abhilfe: das Paket xdg-desktop-portal mit dem Portal Ihres Desktops installieren (GNOME "
      "48 oder neuer: xdg-desktop-portal-gnome; KDE Plasma: xdg-desktop-portal-kde; Hyprland: "
      "xdg-desktop-portal-hyprland) oder eine X11-Sitzung wählen."},
+    {"NoMinimiseAll", "Dieser Desktop lässt Programme nicht alle Fenster minimieren."},
+    {"GoogleSearchTitle", "Google-Suche"},
+    {"EbaySearchTitle", "EBay-Suche"},
+    {"SearchPrompt", "Suchbegriff:"},
+    {"KeyLocked", "Diese Taste hat der Administrator festgelegt."},
+    {"LockedMark", "gesperrt"},
+    {"OptionNeedsFile", "%1 braucht einen Dateinamen."},
+    {"CopyNotTold",
+     "Das laufende Brisko hat die neuen Hot Keys nicht übernommen (%1) und überschreibt sie, "
+     "wenn es endet. Beenden Sie Brisko und importieren Sie die Datei dann erneut."},
+    {"NotRunning", "Brisko läuft nicht: nur ein laufendes Brisko kann die Taste %1 ausführen."},
+    {"UnknownKey", "„%1“ ist keine der Tasten F1 bis F11."},
+    {"KeyPending", "Der Desktop hat %1 noch nicht an Brisko vergeben."},
+    {"StatusSession", "Sitzung: %1"},
+    {"StatusKeys", "Tasten über: %1"},
+    {"StatusInput", "Tastatureingaben über: %1"},
+    {"StatusNotRunning", "Brisko läuft nicht."},
     {"RowAction", "%1: Aktion"},
     {"RowActionHelp", "Was die Taste %1 auslöst"},
     {"RowPath", "%1: Programmpfad"},
@@ -216,6 +236,7 @@ constexpr ExtraTextEntry kExtraTexts[kExtraTextCount] = {
     {"ApplicationFiles", "Anwendungen (*.desktop)"},
     {"DistributionFiles", "Hot Key-Verteilungen (*.hkv)"},
 };
+static_assert(std::size(kExtraTexts) == kExtraTextCount, "one entry per extra text");
 
 // A line "Name=text" after the fixed lines; anything else there is skipped.
 void ReadExtraText(const std::string& line, ExtraTexts& extras) {
@@ -265,9 +286,14 @@ std::optional<LanguageLines> ReadLanguageFile(const std::string& path) {
 }
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
-    if (!directory.empty() && directory.back() == '/')
-        return directory + name;
-    return directory + "/" + name;
+    std::string dir = directory;
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\'))
+        dir.pop_back();
+    std::string rest = name.substr(std::min(name.find_first_not_of("/\\"), name.size()));
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    if (dir.empty())
+        return rest;
+    return dir == "/" ? dir + rest : dir + "/" + rest;
 }
 
 std::string LanguageFileName(const std::string& lang) {

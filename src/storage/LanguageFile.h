@@ -24,6 +24,22 @@ enum class ExtraText {
     KeyNoService,       ///< key mark: the desktop offers no global shortcuts
     NoShortcutsNotice,  ///< the notice that the desktop offers no global shortcuts...
     NoShortcutsRemedy,  ///< ...and its second paragraph: what to install or use instead
+    NoMinimiseAll,      ///< the desktop lets programs not minimise all windows
+    GoogleSearchTitle,  ///< the title of the prompt for a Google search's term
+    EbaySearchTitle,    ///< the title of the prompt for an eBay search's term
+    SearchPrompt,       ///< the prompt for a search term
+    KeyLocked,          ///< tooltip of a slot the administrator locked
+    LockedMark,         ///< the mark of a locked key in the command line's list
+    OptionNeedsFile,    ///< command line: option %1 was given without its file
+    CopyNotTold,        ///< command line: the running copy did not take the imported keys (%1
+                        ///< the reason)
+    NotRunning,         ///< command line: no running copy to perform key %1
+    UnknownKey,         ///< command line: %1 is none of the keys F1 to F11
+    KeyPending,         ///< status: the desktop has not given key %1 yet
+    StatusSession,      ///< status: the kind of session (%1)
+    StatusKeys,         ///< status: the mechanism that takes the keys (%1)
+    StatusInput,        ///< status: the mechanism that types and sends keys (%1)
+    StatusNotRunning,   ///< status: no copy of the program runs
     RowAction,          ///< accessible name of a row's action list ("%1: Aktion")
     RowActionHelp,      ///< its accessible description
     RowPath,            ///< accessible name of a row's program path
@@ -37,7 +53,7 @@ enum class ExtraText {
     ApplicationFiles,   ///< file dialog filter for desktop entries
     DistributionFiles,  ///< file dialog filter for hot key distributions (*.hkv)
 };
-inline constexpr int kExtraTextCount = 20;
+inline constexpr int kExtraTextCount = 35;
 
 /// The name of an extra text in a language file, e.g. "KeyHeld".
 const char* ExtraTextName(ExtraText text);
@@ -69,8 +85,9 @@ LanguageLines ParseLanguageFile(std::string_view fileBytes);
 /// Reads a language file; nothing when it does not exist or cannot be read.
 std::optional<LanguageLines> ReadLanguageFile(const std::string& path);
 
-/// A folder and a name joined with exactly one "/" between them; with an empty name, the folder
-/// with exactly one trailing "/".
+/// A folder and a relative name joined with exactly one "/" between them, whether the folder
+/// ends in "/" or "\\" or not; backslashes in the name become slashes. With an empty name, the
+/// folder with exactly one trailing "/"; with an empty folder, the name alone.
 std::string JoinPath(const std::string& directory, const std::string& name);
 
 /// The language file for a "Lang" value: "German.lang" for exactly "German", "English.lang"

@@ -10,6 +10,8 @@ inline constexpr const char* kLanguage = "Lang";          // interface language
 inline constexpr const char* kWelcome = "Willkommen";     // welcome page at start
 inline constexpr const char* kFirstStart = "FirstStart";  // first-start notice seen
 inline constexpr const char* kPath = "Path";              // installation directory
+/// In the administrator's defaults only: the slots they lock, e.g. "F5,F7".
+inline constexpr const char* kLocked = "Locked";
 /// What the RemoteDesktop portal granted, so that a Wayland desktop does not ask again.
 inline constexpr const char* kPortalRestoreToken = "PortalRestoreToken";
 

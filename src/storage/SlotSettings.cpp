@@ -79,64 +79,99 @@ void SaveSlotSettings(SettingsStore& store, const SlotModel& slots) {
     key.close();
 }
 
-StoredSlotSettings ReadSlotSettings(SettingsStore& store, SlotModel& slots) {
+namespace {
+
+// Fills the table from an open settings key; empty actions become "0".
+StoredSlotSettings ReadRows(SettingsKey& key) {
     StoredSlotSettings stored;
-    {
-        SettingsKey key = OpenSettingsKey(store);
-        auto read = [&](const std::string& name, std::string& cell) {
-            try {
-                cell = key.read(name);
-            } catch (const BriskoError& e) {
-                if (stored.readError.empty())
-                    stored.readError = e.what();
-                cell.clear();
-            }
-        };
-        for (int n = 1; n <= kSlotCount; ++n)
-            read(ValueName(n, names::kSlotAction), stored.row(n).action);
-        for (int n = 1; n <= kSlotCount; ++n)
-            read(ValueName(n, names::kSlotPathOrAddress), stored.row(n).a);
-        for (int n = 1; n <= kSlotCount; ++n)
-            read(ValueName(n, names::kSlotReserved), stored.row(n).b);
-        for (int n = 1; n <= kSlotCount; ++n)
-            read(ValueName(n, names::kSlotInsertText), stored.row(n).c);
-        for (int n = 1; n <= kSlotCount; ++n)
-            read(ValueName(n, names::kSlotShowMode), stored.row(n).aa);
-    }
+    auto read = [&](const std::string& name, std::string& cell) {
+        try {
+            cell = key.read(name);
+        } catch (const BriskoError& e) {
+            if (stored.readError.empty())
+                stored.readError = e.what();
+            cell.clear();
+        }
+    };
+    for (int n = 1; n <= kSlotCount; ++n)
+        read(ValueName(n, names::kSlotAction), stored.row(n).action);
+    for (int n = 1; n <= kSlotCount; ++n)
+        read(ValueName(n, names::kSlotPathOrAddress), stored.row(n).a);
+    for (int n = 1; n <= kSlotCount; ++n)
+        read(ValueName(n, names::kSlotReserved), stored.row(n).b);
+    for (int n = 1; n <= kSlotCount; ++n)
+        read(ValueName(n, names::kSlotInsertText), stored.row(n).c);
+    for (int n = 1; n <= kSlotCount; ++n)
+        read(ValueName(n, names::kSlotShowMode), stored.row(n).aa);
     for (StoredSlotSettings::Row& row : stored.rows) {
         if (row.action.empty())
             row.action = "0";
     }
+    return stored;
+}
+
+// Gives one slot its stored row; true when the row falls into the clean-up.
+bool ApplyRow(int n, const StoredSlotSettings::Row& row, SlotModel& slots, bool withText) {
+    if (row.action == "2") {
+        slots.setAction(n, kCustomProgram);
+        slots.setProgramPath(n, row.a);
+        slots.setShowMode(n, row.aa);
+    } else if (row.action == "18") {
+        slots.setAction(n, kWebPage);
+        slots.setWebAddress(n, row.a);
+        slots.setShowMode(n, row.aa);
+    } else if (row.action == "17") {
+        if (withText) {
+            slots.setAction(n, kInsertText);
+            slots.setInsertText(n, FromCrLf(row.c));
+        }
+    } else {
+        slots.setAction(n, ActionOrZero(row.action));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+StoredSlotSettings ReadSlotSettings(SettingsStore& store, SlotModel& slots) {
+    StoredSlotSettings stored;
+    {
+        SettingsKey key = OpenSettingsKey(store);
+        stored = ReadRows(key);
+    }
     ApplySlotSettings(store, stored, slots, false);
     return stored;
+}
+
+SlotModel ReadStoredSlots(SettingsStore& store) {
+    SettingsKey key(store, SettingsRoot::CurrentUser, kSettingsKeyPath, false);
+    const StoredSlotSettings stored = ReadRows(key);
+    if (!stored.readError.empty())
+        throw BriskoError(stored.readError);
+    SlotModel slots;
+    for (int n = 1; n <= kSlotCount; ++n)
+        ApplyRow(n, stored.row(n), slots, true);
+    return slots;
+}
+
+HotkeySlot RestoredSlot(const StoredSlotSettings::Row& row) {
+    SlotModel scratch;
+    ApplyRow(1, row, scratch, true);
+    return scratch.slot(1);
 }
 
 void ApplySlotSettings(SettingsStore& store, const StoredSlotSettings& stored, SlotModel& slots,
                        bool withText) {
     std::optional<SettingsKey> key;  // opened only when a clean-up needs it
     for (int n = 1; n <= kSlotCount; ++n) {
-        const StoredSlotSettings::Row& row = stored.row(n);
-        if (row.action == "2") {
-            slots.setAction(n, kCustomProgram);
-            slots.setProgramPath(n, row.a);
-            slots.setShowMode(n, row.aa);
-        } else if (row.action == "18") {
-            slots.setAction(n, kWebPage);
-            slots.setWebAddress(n, row.a);
-            slots.setShowMode(n, row.aa);
-        } else if (row.action == "17") {
-            if (withText) {
-                slots.setAction(n, kInsertText);
-                slots.setInsertText(n, FromCrLf(row.c));
-            }
-        } else {
-            slots.setAction(n, ActionOrZero(row.action));
-            if (!key)
-                key.emplace(store, SettingsRoot::CurrentUser, kSettingsKeyPath, true);
-            for (const char* suffix : {names::kSlotPathOrAddress, names::kSlotReserved,
-                                       names::kSlotInsertText, names::kSlotShowMode})
-                key->remove(ValueName(n, suffix));
-        }
+        if (!ApplyRow(n, stored.row(n), slots, withText))
+            continue;
+        if (!key)
+            key.emplace(store, SettingsRoot::CurrentUser, kSettingsKeyPath, true);
+        for (const char* suffix : {names::kSlotPathOrAddress, names::kSlotReserved,
+                                   names::kSlotInsertText, names::kSlotShowMode})
+            key->remove(ValueName(n, suffix));
     }
     // The clean-up is housekeeping that the next start repeats: deletes that cannot be stored
     // (a full disk) are not worth an error box, and must never cost the slots just applied.

@@ -37,6 +37,15 @@ void SaveSlotSettings(SettingsStore& store, const SlotModel& slots);
 /// Keep the result: the later start-up steps apply it again.
 StoredSlotSettings ReadSlotSettings(SettingsStore& store, SlotModel& slots);
 
+/// The slots as a full restore would give them, texts included, read without creating the
+/// settings key and without the clean-up: for reading the settings from outside the running
+/// program. Raises the error of a value that is not a string.
+SlotModel ReadStoredSlots(SettingsStore& store);
+
+/// The values a full restore gives a slot from its row (a fresh slot's for what the row does
+/// not set).
+HotkeySlot RestoredSlot(const StoredSlotSettings::Row& row);
+
 /// Applies the stored slots; with the text step, slots stored as "17" get their texts too.
 /// Slots that fall into the clean-up row have their unused values deleted; deletes the store
 /// cannot keep are dropped quietly, so this never raises. An action that is not an integer

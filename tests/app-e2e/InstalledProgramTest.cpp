@@ -34,7 +34,7 @@ TEST_F(DesktopFixture, TheInstalledProgramUsesOnlyItsInstalledData) {
          {"bin/BRZ", "share/applications/brisko.desktop",
           "share/icons/hicolor/64x64/apps/brisko.png", "share/icons/hicolor/32x32/apps/brisko.png",
           "share/icons/hicolor/16x16/apps/brisko.png",
-          "share/metainfo/org.orvalde.brisko.metainfo.xml"})
+          "share/metainfo/org.orvalde.brisko.metainfo.xml", "share/doc/brisko/examples/Brisko.ini"})
         EXPECT_TRUE(fs::is_regular_file(usr + "/" + file)) << file;
     // Everything under data/ ships (language files, pictures, help), the menu entry apart.
     for (const auto& entry : fs::recursive_directory_iterator(source + "/data")) {

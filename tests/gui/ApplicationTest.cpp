@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include "dialogs/TextEditorDialog.h"
 #include "dialogs/UpdateDialog.h"
 #include "storage/LanguageFile.h"
+#include "storage/LayeredSettingsStore.h"
 #include "widgets/ImageButton.h"
 #include "widgets/TrayIcon.h"
 
@@ -60,6 +62,7 @@ struct Program {
                                      &opener,
                                      "http://127.0.0.1:1",
                                      cache.path() + "/version.nfo",
+                                     {},
                                      {},
                                      {},
                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
@@ -145,7 +148,7 @@ TEST(ApplicationTest, AutostartHidesIntoTheTrayOnlyForTheExactFirstArgument) {
     EXPECT_TRUE(autostart.app->tray().active());
     // The keys work without the window: registered, dispatched, and the slot rules applied.
     EXPECT_EQ(autostart.system.registered(), std::set<int>{258});
-    autostart.app->onHotkey(258);
+    autostart.app->onKeyPressed(4);
     EXPECT_EQ(autostart.system.callsNamed("SetClipboardText").size(), 1u);
     autostart.app->model().setAction(4, 8);
     QTest::qWait(50);
@@ -306,7 +309,7 @@ TEST(ApplicationTest, StoredSlotsAreRestoredRegisteredAndDispatched) {
     EXPECT_TRUE(p.app->mainWindow().row(5).modeItem(1)->isChecked());
 
     p.system.clear();
-    p.app->onHotkey(259);
+    p.app->onKeyPressed(5);
     const auto opened = p.system.callsNamed("ShellExecuteA");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_NE(opened[0].find("/usr/bin/xterm"), std::string::npos);
@@ -324,7 +327,7 @@ TEST(ApplicationTest, AHandlerErrorIsShownAndTheProgramGoesOn) {
     p.store.set("F2a", "/bin/true");
     p.store.set("F2aa", "x");
     p.start();
-    p.app->onHotkey(256);
+    p.app->onKeyPressed(2);
     ASSERT_EQ(p.prompts.named("Error").size(), 1);
     EXPECT_TRUE(p.prompts.log.first().contains("'x' ist kein gültiger Integerwert"));
     EXPECT_TRUE(p.system.callsNamed("ShellExecuteA").empty());
@@ -428,6 +431,72 @@ TEST(ApplicationTest, ACheckpointSavesTheSlotsAndEndsNothing) {
     EXPECT_EQ(p.store.get("F2"), "8");
     EXPECT_FALSE(p.app->ending());
     EXPECT_TRUE(p.system.callsNamed("TerminateProcess").empty());
+}
+
+TEST(ApplicationTest, ALockedKeyKeepsTheAdministratorsValuesWhateverTheUserDoes) {
+    FakeSettingsStore user, site;
+    site.set("Locked", "F5");
+    site.set("F5", "18");
+    site.set("F5a", "https://schule.example");
+    site.set("F5aa", "3");
+    site.set("F6", "8");
+    user.set("F5", "2");
+    user.set("F5a", "/usr/bin/xterm");
+    LayeredSettingsStore store(user, {&site});
+    FakeSystemControl system;
+    FakeUserPrompts prompts;
+    FakeUrlOpener opener;
+    QTemporaryDir dir;
+    Application app({system,
+                     store,
+                     prompts,
+                     {},
+                     std::make_unique<FakeNotifyIconHost>(),
+                     [] { return true; },
+                     "BRZ",
+                     BRISKO_TEST_DATA_DIR,
+                     nullptr,
+                     &opener,
+                     "http://127.0.0.1:1",
+                     dir.path() + "/version.nfo",
+                     {},
+                     {},
+                     store.lockedSlots()});
+    app.start();
+    SlotModel& model = app.model();
+    MainWindow& window = app.mainWindow();
+    window.tick();
+    EXPECT_EQ(model.action(5), 18);
+    EXPECT_EQ(model.webAddress(5), "https://schule.example");
+    EXPECT_EQ(model.action(6), 8);
+    SlotRow& locked = window.row(5);
+    EXPECT_FALSE(locked.actionList()->isEnabled());
+    EXPECT_EQ(locked.actionList()->toolTip().toStdString(),
+              "Diese Taste hat der Administrator festgelegt.");
+    EXPECT_FALSE(locked.webButton()->isEnabled());
+    EXPECT_FALSE(locked.openModeButton()->isEnabled());
+    EXPECT_TRUE(window.row(6).actionList()->isEnabled());
+    app.commitData();
+    EXPECT_FALSE(user.has("F6")) << "a default is not copied into the user's file";
+
+    // Neither a loaded distribution nor delete-all reaches it; nothing of it is written.
+    const QString file = dir.filePath("other.hkv");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("0\r\n0\r\n0\r\n0\r\n2\r\n/bin/other\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    }
+    prompts.files = {file};
+    window.loadDistribution();
+    EXPECT_EQ(model.action(5), 18);
+    EXPECT_EQ(model.action(6), 1);
+    window.deleteAll();
+    EXPECT_EQ(model.action(5), 18);
+    EXPECT_EQ(model.action(6), 0);
+    app.commitData();
+    EXPECT_EQ(user.get("F5"), "2");
+    EXPECT_EQ(user.get("F5a"), "/usr/bin/xterm");
+    EXPECT_EQ(user.get("F6"), "0");
 }
 
 }  // namespace

@@ -259,3 +259,22 @@ TEST(HotkeyDistribution, DeleteAllKeepsShowModesAndTexts) {
     EXPECT_EQ(slots.showMode(2), "3");
     EXPECT_EQ(slots.insertText(7), "text");
 }
+
+TEST(HotkeyDistribution, DetailsCarryWindowStatesAndTextsThatThePlainFormatLacks) {
+    SlotModel saved = AllFree();
+    saved.setAction(1, 18);
+    saved.setWebAddress(1, "example.org");
+    saved.setShowMode(1, "2");
+    saved.setAction(4, 17);
+    saved.setInsertText(4, "Zeile 1\nC:\\new\x1A\rEnde\\");
+    const std::string text =
+        FormatHotkeyDistribution(saved, DistributionDetails::WindowStatesAndTexts);
+    EXPECT_EQ(text.substr(0, FormatHotkeyDistribution(saved).size()),
+              FormatHotkeyDistribution(saved));
+
+    SlotModel loaded = AllFree();
+    ReadHotkeyDistribution(text + "F2aa=9\r\nunknown\r\n", loaded);
+    EXPECT_EQ(loaded.showMode(1), "2");
+    EXPECT_EQ(loaded.insertText(4), saved.insertText(4));
+    EXPECT_EQ(loaded.showMode(2), "1") << "only the three window states are taken";
+}

@@ -1,4 +1,4 @@
-// The portal backend against the real xdg-desktop-portal frontend and a mocked desktop.
+// The portal mechanisms against the real xdg-desktop-portal frontend and a mocked desktop.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -6,15 +6,17 @@
 #include <QThread>
 
 #include "PortalDesktop.h"
+#include "platform/wayland/PortalKeyboard.h"
+#include "platform/wayland/PortalShortcuts.h"
 #include "settings/IniSettingsStore.h"
-#include "platform/wayland/PortalBackend.h"
 #include "storage/SettingNames.h"
 
 namespace brisko::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using wayland::PortalBackend;
+using wayland::PortalKeyboard;
+using wayland::PortalShortcuts;
 
 bool Spin(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s) {
     return X11Session::waitUntil(
@@ -36,39 +38,43 @@ protected:
             QDBusConnection::connectToBus(QString::fromStdString(desktop_->busAddress()), name));
         ASSERT_TRUE(bus_->isConnected());
         backend_ =
-            std::make_unique<PortalBackend>(*bus_, nullptr, PortalBackend::Timing{100, 5000, 5000});
-        backend_->setPressHandler([this](int id) { pressed_.push_back(id); });
+            std::make_unique<PortalShortcuts>(*bus_, PortalShortcuts::Timing{100, 5000, 5000});
+        QObject::connect(backend_.get(), &PortalShortcuts::pressed,
+                         [this](int key) { pressed_.push_back(key); });
+        keyboard_ = std::make_unique<PortalKeyboard>(*bus_, nullptr, 5000);
     }
     void TearDown() override {
+        keyboard_.reset();
         backend_.reset();
         if (bus_)
             QDBusConnection::disconnectFromBus(bus_->name());
     }
-    KeyMark mark(int key) { return backend_->keyState(key).mark; }
+    KeyMark mark(int key) { return backend_->state(key).mark; }
 
     std::unique_ptr<PortalDesktop> desktop_;
     std::unique_ptr<QDBusConnection> bus_;
-    std::unique_ptr<PortalBackend> backend_;
+    std::unique_ptr<PortalShortcuts> backend_;
+    std::unique_ptr<PortalKeyboard> keyboard_;
     std::vector<int> pressed_;
 };
 
 TEST_F(PortalBackendTest, BindsTheAssignedKeysOnceAndRebindsAnEditOnce) {
     start();
-    backend_->describeKey(5, "Benutzerdefiniertes Programm");
-    backend_->grabKey(259, 5);
-    backend_->grabKey(261, 7);
+    backend_->describe(5, "Benutzerdefiniertes Programm");
+    backend_->take(5);
+    backend_->take(7);
     ASSERT_TRUE(Spin([&] { return mark(5) == KeyMark::Held && mark(7) == KeyMark::Held; }));
     EXPECT_EQ(desktop_->bindCalls(), 1u);
     EXPECT_EQ(desktop_->mock("LastBound"), "F5=Benutzerdefiniertes Programm@F5;F7=Brisko F7@F7");
 
     // Ticks that ask for the same keys cost the desktop nothing.
     for (int i = 0; i < 20; ++i)
-        EXPECT_FALSE(backend_->grabKey(259, 5));
+        EXPECT_FALSE(backend_->take(5));
 
     // An edit of several rows in a row reaches the desktop as one bind; a free key is let go.
-    backend_->ungrabKey(261);
-    backend_->describeKey(5, "Einfügen");
-    backend_->grabKey(264, 10);
+    backend_->release(7);
+    backend_->describe(5, "Einfügen");
+    backend_->take(10);
     ASSERT_TRUE(Spin([&] { return desktop_->bindCalls() == 2u && mark(10) == KeyMark::Held; }));
     EXPECT_EQ(desktop_->mock("LastBound"), "F5=Einfügen@F5;F10=Brisko F10@F10");
     EXPECT_EQ(mark(7), KeyMark::None);
@@ -82,7 +88,7 @@ TEST_F(PortalBackendTest, BindsTheAssignedKeysOnceAndRebindsAnEditOnce) {
     desktop_->mock("Activate", {"string:F5"});
     ASSERT_TRUE(Spin([&] { return pressed_.size() >= 2; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(pressed_, (std::vector<int>{264, 259}));
+    EXPECT_EQ(pressed_, (std::vector<int>{10, 5}));
 }
 
 TEST_F(PortalBackendTest, TheDesktopsOwnAnswerBecomesTheKeysState) {
@@ -91,10 +97,10 @@ TEST_F(PortalBackendTest, TheDesktopsOwnAnswerBecomesTheKeysState) {
     desktop_->mock("SetTrigger", {"string:F4", "string:"});
     desktop_->mock("SetTrigger", {"string:F6", "string:-"});
     for (int key : {3, 4, 5, 6})
-        backend_->grabKey(254 + key, key);
+        backend_->take(key);
     ASSERT_TRUE(Spin([&] { return mark(5) == KeyMark::Held; }));
     EXPECT_EQ(mark(3), KeyMark::OtherTrigger);
-    EXPECT_EQ(backend_->keyState(3).trigger, "CTRL+ALT+F3");
+    EXPECT_EQ(backend_->state(3).trigger, "CTRL+ALT+F3");
     EXPECT_EQ(mark(4), KeyMark::NoTrigger);
     EXPECT_EQ(mark(6), KeyMark::Refused);
 
@@ -104,32 +110,41 @@ TEST_F(PortalBackendTest, TheDesktopsOwnAnswerBecomesTheKeysState) {
 
     // A refused bind leaves every asked-for key not held.
     desktop_->mock("SetBindResponse", {"uint32:2"});
-    backend_->grabKey(265, 11);
+    backend_->take(11);
     EXPECT_TRUE(Spin([&] { return mark(11) == KeyMark::Refused && mark(5) == KeyMark::Refused; }));
 }
 
 TEST_F(PortalBackendTest, APortalRestartGetsEverythingBoundAgain) {
     start();
-    backend_->grabKey(259, 5);
+    backend_->take(5);
     ASSERT_TRUE(Spin([&] { return mark(5) == KeyMark::Held; }));
     desktop_->restartFrontend();
     ASSERT_TRUE(Spin([&] { return desktop_->bindCalls() == 2u && mark(5) == KeyMark::Held; }));
     EXPECT_EQ(desktop_->mock("SessionCount"), "2");
     desktop_->mock("Activate", {"string:F5"});
-    EXPECT_TRUE(Spin([&] { return pressed_ == std::vector<int>{259}; }));
+    EXPECT_TRUE(Spin([&] { return pressed_ == std::vector<int>{5}; }));
 }
 
 TEST_F(PortalBackendTest, SyntheticKeysAndTypedTextGoThroughTheRemoteDesktopKeyboard) {
     start();
     // Ctrl+C, as the copy action sends it: the keys wait for the session the first one starts.
-    backend_->sendKey(17, false);
-    backend_->sendKey('C', false);
-    backend_->sendKey(17, true);
-    backend_->sendKey('C', true);
-    EXPECT_TRUE(backend_->typeText("a\n\xc3\xa4\xe2\x82\xac"));  // a, Return, ä, €
+    keyboard_->key(0xffe3, true);
+    keyboard_->key('c', true);
+    keyboard_->key(0xffe3, false);
+    keyboard_->key('c', false);
+    EXPECT_TRUE(keyboard_->typeText("a\n\xc3\xa4\xe2\x82\xac"));  // a, Return, ä, €
     const std::string expected =
         "ffe3+ 63+ ffe3- 63- 61+ 61- ff0d+ ff0d- e4+ e4- 10020ac+ 10020ac-";
     EXPECT_TRUE(Spin([&] { return desktop_->mock("Keys") == expected; })) << desktop_->mock("Keys");
+}
+
+TEST_F(PortalBackendTest, OnGnomeAShiftGoesFirstForTheKeyTheDesktopLoses) {
+    start();
+    PortalKeyboard keyboard(*bus_, nullptr, 5000, PortalKeyboard::kGnomeFirstKeyMs);
+    keyboard.key('a', true);
+    keyboard.key('a', false);
+    EXPECT_TRUE(Spin([&] { return desktop_->mock("Keys") == "ffe1+ ffe1- 61+ 61-"; }))
+        << desktop_->mock("Keys");
 }
 
 TEST_F(PortalBackendTest, TheDesktopAsksForTheKeyboardOnceAndTheGrantOutlivesTheRun) {
@@ -150,9 +165,9 @@ TEST_F(PortalBackendTest, TheDesktopAsksForTheKeyboardOnceAndTheGrantOutlivesThe
             QDBusConnection::connectToBus(QString::fromStdString(desktop_->busAddress()), name);
         desktop_->mock("ClearKeys");
         {
-            PortalBackend backend(bus, &store, PortalBackend::Timing{100, 5000, 5000});
-            backend.sendKey('A', false);
-            backend.sendKey('A', true);
+            PortalKeyboard keyboard(bus, &store, 5000);
+            keyboard.key('a', true);
+            keyboard.key('a', false);
             EXPECT_TRUE(Spin([&] { return desktop_->mock("Keys") == "61+ 61-"; }));
         }
         QDBusConnection::disconnectFromBus(name);
@@ -188,10 +203,10 @@ TEST_F(PortalBackendTest, TheDesktopAsksForTheKeyboardOnceAndTheGrantOutlivesThe
 
 TEST_F(PortalBackendTest, NoGlobalShortcutsMeansNoKeysAndSaysSo) {
     start(false);
-    backend_->grabKey(259, 5);
-    ASSERT_TRUE(Spin([&] { return !backend_->hotkeysAvailable(); }));
+    backend_->take(5);
+    ASSERT_TRUE(Spin([&] { return !backend_->available(); }));
     EXPECT_EQ(mark(5), KeyMark::NoService);
-    backend_->grabKey(260, 6);
+    backend_->take(6);
     EXPECT_EQ(mark(6), KeyMark::NoService);
 }
 

@@ -1,4 +1,4 @@
-// The backend's pure decisions, without a display.
+// The desktop services' and the X11 mechanisms' pure decisions, without a display.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,24 +6,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FakeSystemControl.h"
-#include "hotkeys/HotkeyDispatcher.h"
-#include "platform/linux/DataDirectory.h"
-#include "platform/linux/DesktopSettings.h"
-#include "platform/linux/LinuxSystemControl.h"
-#include "platform/linux/ProcessTable.h"
-#include "platform/linux/SearchPrompt.h"
-#include "platform/linux/SessionBackend.h"
-#include "platform/linux/ShellOpen.h"
+#include "platform/services/DataDirectory.h"
+#include "platform/services/DesktopSettings.h"
+#include "platform/services/ProcessTable.h"
+#include "platform/services/WebSearch.h"
 #include "platform/x11/Keymap.h"
 #include "platform/x11/StartupNotifier.h"
-#include "platform/x11/SyntheticKeys.h"
-#include "platform/x11/WindowStates.h"
-#include "platform/x11/X11Backend.h"
 
 namespace fs = std::filesystem;
 using namespace brisko::x11;
 using namespace brisko::desktop;
+using brisko::SearchService;
 
 namespace {
 
@@ -56,25 +49,6 @@ TEST(LockVariants, CoverEveryLockCombinationWithoutDuplicates) {
     EXPECT_EQ(LockVariants(XCB_MOD_MASK_LOCK, XCB_MOD_MASK_3, 0).front(), 0);
 }
 
-TEST(VirtualKeys, EngineKeysMapToTheirKeysyms) {
-    EXPECT_EQ(VirtualKeyToKeysym(brisko::VK_CONTROL), 0xffe3u);
-    EXPECT_EQ(VirtualKeyToKeysym(brisko::VK_MENU), 0xffe9u);
-    EXPECT_EQ(VirtualKeyToKeysym('C'), static_cast<std::uint32_t>('c'));
-    EXPECT_EQ(VirtualKeyToKeysym('V'), static_cast<std::uint32_t>('v'));
-    EXPECT_EQ(VirtualKeyToKeysym(brisko::VK_F4), 0xffc1u);
-    EXPECT_EQ(VirtualKeyToKeysym(112), 0xffbeu);  // F1
-    EXPECT_EQ(VirtualKeyToKeysym(0xFF), 0u);
-}
-
-TEST(ShowCommands, MaximiseOnThreeIconifyOnMinimisedLeaveOthers) {
-    EXPECT_EQ(ShowCommandEffect(3), 1);
-    EXPECT_EQ(ShowCommandEffect(2), -1);
-    EXPECT_EQ(ShowCommandEffect(6), -1);
-    EXPECT_EQ(ShowCommandEffect(1), 0);
-    EXPECT_EQ(ShowCommandEffect(5), 0);
-    EXPECT_EQ(ShowCommandEffect(-7), 0);
-}
-
 TEST(StartupMessages, QuoteWhatNeedsItAndEndWithANulInWholeChunks) {
     EXPECT_EQ(
         StartupMessage(
@@ -93,17 +67,6 @@ TEST(SearchUrls, TermIsPercentEncoded) {
               "https://www.google.com/search?q=salt%20%26%20pepper");
     EXPECT_EQ(SearchUrl(SearchService::Ebay, "Käse?#=+"),
               "https://www.ebay.com/sch/i.html?_nkw=K%C3%A4se%3F%23%3D%2B");
-    EXPECT_EQ(SearchServiceForFile("Google.exe"), SearchService::Google);
-    EXPECT_EQ(SearchServiceForFile("EBay.exe"), SearchService::Ebay);
-    EXPECT_FALSE(SearchServiceForFile("google.exe"));
-}
-
-TEST(ControlPanel, AppletCommandLinesAreRecognised) {
-    EXPECT_EQ(AppletOfCommandLine("rundll32.exe shell32.dll,Control_RunDLL intl.cpl"), "intl.cpl");
-    EXPECT_EQ(AppletOfCommandLine("RUNDLL32.EXE shell32.dll,control_rundll Desk.CPL"), "desk.cpl");
-    EXPECT_FALSE(AppletOfCommandLine("rundll32.exe user32.dll,LockWorkStation"));
-    EXPECT_FALSE(AppletOfCommandLine("rundll32.exe shell32.dll,Control_RunDLL"));
-    EXPECT_EQ(SplitCommandLine("a \"b c\"  d"), (std::vector<std::string>{"a", "b c", "d"}));
 }
 
 TEST(ControlPanel, DesktopRowWinsThenAnyInstalledRowThenNothing) {
@@ -112,84 +75,27 @@ TEST(ControlPanel, DesktopRowWinsThenAnyInstalledRowThenNothing) {
     EXPECT_EQ(CurrentDesktop("GNOME:GNOME-Classic"), Desktop::Gnome);
     EXPECT_EQ(CurrentDesktop("KDE"), Desktop::Kde);
     EXPECT_EQ(CurrentDesktop("XFCE"), Desktop::Xfce);
-    EXPECT_EQ(SettingsCommand("desk.cpl", Desktop::Kde, everything),
+    using Page = brisko::platform::SettingsPage;
+    EXPECT_EQ(SettingsCommand(Page::Display, Desktop::Kde, everything),
               (std::vector<std::string>{"systemsettings", "kcm_kscreen"}));
-    EXPECT_EQ(SettingsCommand("TIMEDATE.CPL", Desktop::Gnome, everything),
+    EXPECT_EQ(SettingsCommand(Page::DateTime, Desktop::Gnome, everything),
               (std::vector<std::string>{"gnome-control-center", "datetime"}));
     // On an unknown desktop, whatever settings program is installed.
     const auto onlyXfce = [](const std::string& p) { return p.rfind("xfce4-", 0) == 0; };
-    EXPECT_EQ(SettingsCommand("control.exe", Desktop::Other, onlyXfce),
+    EXPECT_EQ(SettingsCommand(Page::Overview, Desktop::Other, onlyXfce),
               (std::vector<std::string>{"xfce4-settings-manager"}));
-    EXPECT_FALSE(SettingsCommand("bogus.cpl", Desktop::Gnome, everything));
     EXPECT_FALSE(
-        SettingsCommand("desk.cpl", Desktop::Gnome, [](const std::string&) { return false; }));
-    // Every applet the engine uses has a row on each of the three desktops.
-    for (const char* applet : {"desk.cpl", "timedate.cpl", "intl.cpl", "mmsys.cpl", "appwiz.cpl",
-                               "sysdm.cpl", "control.exe"}) {
+        SettingsCommand(Page::Display, Desktop::Gnome, [](const std::string&) { return false; }));
+    // Every page has a row on each of the three desktops.
+    for (Page page : {Page::Overview, Page::Display, Page::DateTime, Page::Regional,
+                      Page::Multimedia, Page::Software, Page::System}) {
         for (Desktop d : {Desktop::Gnome, Desktop::Kde, Desktop::Xfce}) {
             bool found = false;
             for (const auto& row : SettingsPanels())
-                found |= row.applet == std::string(applet) && row.desktop == d;
-            EXPECT_TRUE(found) << applet;
+                found |= row.page == page && row.desktop == d;
+            EXPECT_TRUE(found) << static_cast<int>(page);
         }
     }
-}
-
-TEST(OpenClassification, BuiltInFilesAddressesProgramsAndDocuments) {
-    TempDir dir;
-    const std::string data = dir.path() + "/data";
-    fs::create_directories(data);
-    // The engine joins with a backslash; a trailing separator on the directory is harmless.
-    EXPECT_EQ(ClassifyOpen(data + "\\Desktop anzeigen.scf", data), OpenKind::ShowDesktop);
-    EXPECT_EQ(ClassifyOpen(data + "\\Google.exe", data + "/"), OpenKind::GoogleSearch);
-    EXPECT_EQ(ClassifyOpen(data + "/EBay.exe", data), OpenKind::EbaySearch);
-    // The same names elsewhere are ordinary files.
-    EXPECT_EQ(ClassifyOpen(dir.path() + "/Google.exe", data), OpenKind::Missing);
-    EXPECT_EQ(ClassifyOpen("control.exe", data), OpenKind::ControlPanel);
-    EXPECT_EQ(ClassifyOpen("https://example.org", data), OpenKind::Address);
-    EXPECT_EQ(ClassifyOpen("mailto:a@b.c", data), OpenKind::Address);
-    EXPECT_EQ(ClassifyOpen("www.example.org", data), OpenKind::Address);
-    EXPECT_EQ(ClassifyOpen("Www.Example.org", data), OpenKind::Address);
-    EXPECT_EQ(AddressForOpener("Www.Example.org"), "http://Www.Example.org");
-    EXPECT_EQ(AddressForOpener("https://www.example.org"), "https://www.example.org");
-    EXPECT_EQ(AddressForOpener("ww"), "ww");
-    EXPECT_EQ(ClassifyOpen("", data), OpenKind::Missing);
-
-    const std::string script = dir.path() + "/run me";
-    std::ofstream(script) << "#!/bin/sh\n";
-    fs::permissions(script, fs::perms::owner_all);
-    EXPECT_EQ(ClassifyOpen(script, data), OpenKind::Program);
-    const std::string text = dir.path() + "/notes.txt";
-    std::ofstream(text) << "x";
-    EXPECT_EQ(ClassifyOpen(text, data), OpenKind::Document);
-    EXPECT_EQ(ClassifyOpen(dir.path(), data), OpenKind::Document);  // a folder
-    EXPECT_EQ(ClassifyOpen("sh", data), OpenKind::Program);         // found on PATH
-    EXPECT_EQ(ClassifyOpen(dir.path() + "/absent", data), OpenKind::Missing);
-}
-
-TEST(OpenClassification, FilesJoinedWithABackslashAreFoundOnDisk) {
-    TempDir dir;
-    const std::string help = dir.path() + "/Hilfe.chm";
-    std::ofstream(help) << "x";
-    EXPECT_EQ(NativePath(dir.path() + "\\Hilfe.chm"), help);
-    EXPECT_EQ(ClassifyOpen(NativePath(dir.path() + "\\Hilfe.chm"), "/elsewhere"),
-              OpenKind::Document);
-    // A name that really holds a backslash, and addresses, stay as they are.
-    const std::string odd = dir.path() + "/a\\b";
-    std::ofstream(odd) << "x";
-    EXPECT_EQ(NativePath(odd), odd);
-    EXPECT_EQ(NativePath("https://x.org/a\\b"), "https://x.org/a\\b");
-}
-
-TEST(SessionBackendChoice, WaylandSessionsUseThePortalsUnlessForced) {
-    EXPECT_EQ(ChooseBackend(nullptr, nullptr, nullptr), BackendKind::X11);
-    EXPECT_EQ(ChooseBackend(nullptr, "", "x11"), BackendKind::X11);
-    EXPECT_EQ(ChooseBackend(nullptr, "wayland-0", nullptr), BackendKind::Wayland);
-    // Qt on XWayland still has a Wayland session around it.
-    EXPECT_EQ(ChooseBackend(nullptr, nullptr, "wayland"), BackendKind::Wayland);
-    EXPECT_EQ(ChooseBackend("x11", "wayland-0", "wayland"), BackendKind::X11);
-    EXPECT_EQ(ChooseBackend("wayland", nullptr, "x11"), BackendKind::Wayland);
-    EXPECT_EQ(ChooseBackend("bogus", "wayland-0", nullptr), BackendKind::Wayland);
 }
 
 TEST(DataDirectory, InstalledLayoutFirstThenTheBuildTreeThenTheInstallPrefix) {
@@ -270,72 +176,6 @@ TEST(ProcessTable, KillsTheUsersOwnChild) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_TRUE(table.close(handle));
-}
-
-// Every action of the catalogue, as the engine asks for it, lands on something the Linux
-// backend recognises: a file, applet or command line renamed on one side only breaks this.
-TEST(ActionCatalogue, EveryActionReachesTheLinuxMapping) {
-    struct Recorder : brisko::testing::FakeSystemControl {
-        std::vector<std::pair<std::string, std::string>> opens;  // verb, file
-        std::vector<std::string> commandLines;
-        std::intptr_t ShellExecuteA(brisko::WindowHandle window, const std::string& verb,
-                                    const std::string& file, const std::string& parameters,
-                                    const std::string& directory, int show) override {
-            opens.emplace_back(verb, file);
-            return FakeSystemControl::ShellExecuteA(window, verb, file, parameters, directory,
-                                                    show);
-        }
-        unsigned WinExec(const std::string& commandLine, int show) override {
-            commandLines.push_back(commandLine);
-            return FakeSystemControl::WinExec(commandLine, show);
-        }
-    };
-    const std::string data = "/usr/share/brisko";
-    const auto installed = [](const std::string&) { return true; };
-    using brisko::ActionKind;
-    for (int action = 1; action < brisko::kActionCount; ++action) {
-        Recorder system;
-        system.windowsDirectory = data;
-        brisko::SlotModel model;
-        model.setAction(1, action);
-        model.setProgramPath(1, "/bin/true");
-        model.setWebAddress(1, "www.example.org");
-        brisko::HotkeyDispatcher(system, model, 1, "Unknown", [] {
-        }).OnHotkeyMessage(brisko::SlotHotkeyId(1));
-        const auto kind = static_cast<ActionKind>(action);
-        const std::string caption = brisko::kActionCaptions[action];
-        for (const auto& [verb, file] : system.opens) {
-            const OpenKind expected = kind == ActionKind::MinimizeAll    ? OpenKind::ShowDesktop
-                                      : kind == ActionKind::GoogleSearch ? OpenKind::GoogleSearch
-                                      : kind == ActionKind::EbaySearch   ? OpenKind::EbaySearch
-                                      : kind == ActionKind::ControlPanel ? OpenKind::ControlPanel
-                                      : kind == ActionKind::WebPage      ? OpenKind::Address
-                                                                         : OpenKind::Program;
-            if (verb == "find") {
-                EXPECT_EQ(kind, ActionKind::SearchDialog) << caption;
-                continue;
-            }
-            EXPECT_EQ(ClassifyOpen(NativePath(file), data), expected) << caption;
-            if (expected == OpenKind::GoogleSearch || expected == OpenKind::EbaySearch) {
-                EXPECT_TRUE(SearchServiceForFile(fs::path(NativePath(file)).filename())) << caption;
-            }
-            if (expected == OpenKind::ControlPanel) {
-                EXPECT_TRUE(SettingsCommand(file, Desktop::Other, installed)) << caption;
-            }
-        }
-        for (const std::string& commandLine : system.commandLines) {
-            const auto applet = AppletOfCommandLine(commandLine);
-            ASSERT_TRUE(applet) << caption << ": " << commandLine;
-            for (Desktop desktop : {Desktop::Gnome, Desktop::Kde, Desktop::Xfce, Desktop::Other})
-                EXPECT_TRUE(SettingsCommand(*applet, desktop, installed)) << caption;
-        }
-        const bool named = !system.opens.empty() || !system.commandLines.empty();
-        const bool needsName = kind != ActionKind::StartMenu && kind != ActionKind::Shutdown &&
-                               kind != ActionKind::Restart && kind != ActionKind::LogOff &&
-                               kind != ActionKind::InsertText && kind != ActionKind::Copy &&
-                               kind != ActionKind::Paste && kind != ActionKind::CloseProgram;
-        EXPECT_EQ(named, needsName) << caption;
-    }
 }
 
 }  // namespace

@@ -9,10 +9,11 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/linux/DesktopEntry.h"
-#include "platform/linux/LinuxSystemControl.h"
+#include "FakeBackend.h"
+#include "platform/decoder/SystemControlDecoder.h"
+#include "platform/services/DesktopEntry.h"
+#include "platform/services/DesktopIntents.h"
 #include "platform/x11/WindowStates.h"
-#include "platform/x11/X11Backend.h"
 
 namespace fs = std::filesystem;
 using namespace brisko::desktop;
@@ -114,7 +115,16 @@ TEST_F(DesktopEntryTest, EntriesThatCannotBeLaunchedAreMissingProgramsNeverDocum
         dir_ + "/nowhere.desktop",
         "unknown-id.desktop",
     };
-    LinuxSystemControl system{std::make_unique<brisko::x11::X11Backend>(), dir_};
+    struct : brisko::UserRequests {
+        void showMessage(const std::string&) override {}
+        void showNotice(brisko::DesktopNotice) override {}
+        void askSearchTerm(brisko::SearchService,
+                           std::function<void(const std::string&)>) override {}
+    } requests;
+    brisko::testing::FakeBackend fake;
+    DesktopIntents intents(*fake.backend.input, *fake.backend.windows, *fake.backend.launches,
+                           requests);
+    brisko::platform::SystemControlDecoder system{intents, fake.keys(), dir_};
     for (const auto& file : broken) {
         EXPECT_FALSE(DesktopEntry::Load(file)) << file;
         EXPECT_EQ(system.ShellExecuteA(1, "open", file, "", "", 1), 2) << file;

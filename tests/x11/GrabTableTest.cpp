@@ -12,12 +12,13 @@
 #include <functional>
 #include <vector>
 
+#include "FakeBackend.h"
 #include "X11Session.h"
 #include "hotkeys/HotkeyRegistration.h"
 #include "hotkeys/HotkeySlot.h"
-#include "platform/linux/LinuxSystemControl.h"
+#include "platform/Backend.h"
+#include "platform/decoder/SystemControlDecoder.h"
 #include "platform/x11/Keymap.h"
-#include "platform/x11/X11Backend.h"
 
 namespace {
 
@@ -134,8 +135,11 @@ unsigned RequestsDuring(const std::function<void()>& action) {
 
 class GrabTable : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(system.hotkeysAvailable()); }
-    brisko::desktop::LinuxSystemControl system{std::make_unique<brisko::x11::X11Backend>(), ""};
+    void SetUp() override { ASSERT_TRUE(backend.keys->available()); }
+    brisko::platform::Backend backend =
+        brisko::platform::MakeBackend(brisko::platform::SessionKind::X11);
+    brisko::testing::RecordingIntents intents;
+    brisko::platform::SystemControlDecoder system{intents, *backend.keys, ""};
     Client other;
 };
 
@@ -230,7 +234,7 @@ TEST_F(GrabTable, ReleasingAllGivesEveryKeyBack) {
         model.setAction(n, n == 4 ? -1 : 17);  // no entry selected still holds its key
     brisko::SyncHotkeyRegistration(system, kWindow, model);
     EXPECT_FALSE(other.canTake(F(4), 0));
-    system.releaseAllGrabs();
+    backend.keys->releaseAll();
     for (int n = 1; n <= brisko::kSlotCount; ++n) {
         EXPECT_TRUE(other.canTake(F(n), 0)) << "F" << n;
         EXPECT_TRUE(other.canTake(F(n), XCB_MOD_MASK_LOCK)) << "F" << n;

@@ -11,14 +11,15 @@
 #include <string>
 
 #include "X11Session.h"
-#include "dialogs/QtUserPrompts.h"
+#include "dialogs/QtUserRequests.h"
 #include "hotkeys/BriskoError.h"
 #include "hotkeys/HotkeyDispatcher.h"
 #include "hotkeys/HotkeyRegistration.h"
 #include "hotkeys/SystemCommands.h"
-#include "platform/SessionBackends.h"
-#include "platform/linux/DataDirectory.h"
-#include "platform/linux/LinuxSystemControl.h"
+#include "platform/Backend.h"
+#include "platform/decoder/SystemControlDecoder.h"
+#include "platform/services/DataDirectory.h"
+#include "platform/services/DesktopIntents.h"
 
 namespace {
 std::string Unescape(const std::string& text) {
@@ -69,31 +70,36 @@ int main(int argc, char** argv) {
     }
 
     // The backend is chosen as the program chooses it, so that the portal tests drive it too.
-    const auto kind = brisko::desktop::ChooseBackend(std::getenv("BRISKO_BACKEND"),
-                                                     std::getenv("WAYLAND_DISPLAY"),
-                                                     std::getenv("XDG_SESSION_TYPE"));
-    brisko::desktop::LinuxSystemControl system{brisko::platform::MakeSessionBackend(kind),
-                                               brisko::desktop::DataDirectory()};
-    if (!system.hotkeysAvailable()) {
+    namespace platform = brisko::platform;
+    const platform::Backend backend = platform::MakeBackend(
+        platform::ChooseSession(std::getenv("BRISKO_BACKEND"), std::getenv("WAYLAND_DISPLAY"),
+                                std::getenv("XDG_SESSION_TYPE")));
+    if (!backend.keys->available()) {
         brisko::testing::AppendLine(log, "unavailable");
         return 3;
     }
-    constexpr brisko::WindowHandle kMainWindow = 1;
     // Messages go to the log; the search prompt is the program's own input box.
-    struct Prompts : brisko::QtUserPrompts {
+    struct Requests : brisko::QtUserRequests {
         std::string log;
-        void ShowMessage(const QString& text) override {
-            brisko::testing::AppendLine(log, "message: " + text.toStdString());
+        void showMessage(const std::string& text) override {
+            brisko::testing::AppendLine(log, "message: " + text);
         }
-    } prompts;
-    prompts.log = log;
-    system.setPrompts(&prompts);
+        void showNotice(brisko::DesktopNotice) override {
+            showMessage(brisko::GermanExtraText(brisko::ExtraText::NoMinimiseAll));
+        }
+    } requests;
+    requests.log = log;
+    brisko::desktop::DesktopIntents intents(*backend.input, *backend.windows, *backend.launches,
+                                            requests);
+    platform::SystemControlDecoder system(intents, *backend.keys, brisko::desktop::DataDirectory());
+    constexpr brisko::WindowHandle kMainWindow = 1;
     brisko::HotkeyDispatcher dispatcher(system, model, kMainWindow,
                                         brisko::SystemVersionName(system),
                                         [&] { brisko::testing::AppendLine(log, "saved"); });
     if (!ownName.empty())
         dispatcher.setOwnExecutableName(ownName);
-    system.setHotkeyHandler([&](int id) {
+    QObject::connect(backend.keys.get(), &platform::KeySource::pressed, [&](int slot) {
+        const int id = brisko::SlotHotkeyId(slot);
         brisko::testing::AppendLine(log, "hotkey " + std::to_string(id));
         try {
             dispatcher.OnHotkeyMessage(static_cast<std::uintptr_t>(id));
@@ -111,6 +117,6 @@ int main(int argc, char** argv) {
         first = false;
     });
     tick.start(brisko::kTickIntervalMs);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { system.releaseAllGrabs(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { backend.keys->releaseAll(); });
     return app.exec();
 }

@@ -3,21 +3,36 @@
 
 #include <QApplication>
 
-#include "FakeUserPrompts.h"
 #include "hotkeys/SystemCommands.h"
-#include "platform/linux/LinuxSystemControl.h"
-#include "platform/x11/X11Backend.h"
+#include "platform/Backend.h"
+#include "platform/decoder/SystemControlDecoder.h"
+#include "platform/services/DesktopIntents.h"
 
 namespace {
 
-TEST(Offscreen, HotkeysUnavailableButTheRestAnswers) {
-    brisko::desktop::LinuxSystemControl system{std::make_unique<brisko::x11::X11Backend>(),
-                                               "/opt/brisko-data"};
-    EXPECT_FALSE(system.hotkeysAvailable());
+struct Requests : brisko::UserRequests {
+    std::vector<std::string> lines;
+    void showMessage(const std::string& text) override { lines.push_back("message " + text); }
+    void showNotice(brisko::DesktopNotice) override { lines.push_back("notice"); }
+    void askSearchTerm(brisko::SearchService, std::function<void(const std::string&)>) override {
+        lines.push_back("search term");
+    }
+};
+
+TEST(Offscreen, NoMechanismsButTheRestAnswers) {
+    namespace platform = brisko::platform;
+    const platform::Backend backend = platform::MakeBackend(platform::SessionKind::X11);
+    EXPECT_FALSE(backend.keys->available());
+    EXPECT_EQ(backend.keys->name(), "none");
+    EXPECT_EQ(backend.input->name(), "none");
+    EXPECT_EQ(backend.windows->name(), "none");
+    Requests requests;
+    brisko::desktop::DesktopIntents intents(*backend.input, *backend.windows, *backend.launches,
+                                            requests);
+    platform::SystemControlDecoder system(intents, *backend.keys, "/opt/brisko-data");
     EXPECT_FALSE(system.RegisterHotKey(1, 259, 0, 116));
     EXPECT_FALSE(system.UnregisterHotKey(1, 259));
     system.keybd_event(brisko::VK_CONTROL, 0, 0, 0);  // nothing to send to; no crash
-    system.releaseAllGrabs();
 
     // No Windows version: the engine names it "Unknown" and powers off on shutdown.
     EXPECT_EQ(brisko::SystemVersionName(system), "Unknown");
@@ -26,19 +41,25 @@ TEST(Offscreen, HotkeysUnavailableButTheRestAnswers) {
     char tiny[2] = {'x', 'y'};
     EXPECT_EQ(system.GetWindowsDirectoryA(tiny, sizeof tiny), dir.size() + 1);
 
-    // Messages and questions go to the program's prompts; none of the platform's own.
-    system.MessageBoxA("without prompts");
-    EXPECT_EQ(system.ShellExecuteA(1, "open", dir + "/Google.exe", "", "", 5), 31);
-    brisko::testing::FakeUserPrompts prompts;
-    system.setPrompts(&prompts);
+    // Messages, questions and the desktop's limits go to the program: none of the platform's own.
     system.MessageBoxA("Hallo");
-    EXPECT_EQ(prompts.log, QStringList{"Message: Hallo"});
+    EXPECT_EQ(system.ShellExecuteA(1, "open", dir + "\\Google.exe", "", "", 5), 42);
+    EXPECT_EQ(system.ShellExecuteA(1, "open", dir + "\\Desktop anzeigen.scf", "", "", 5), 31);
+    EXPECT_EQ(requests.lines, (std::vector<std::string>{"message Hallo", "search term", "notice"}));
 }
 
-TEST(Offscreen, OnlyTheBareFunctionKeysCouldEverBeTaken) {
-    brisko::desktop::LinuxSystemControl system{std::make_unique<brisko::x11::X11Backend>(), ""};
-    EXPECT_FALSE(system.RegisterHotKey(1, 266, 0, 123));  // F12
-    EXPECT_FALSE(system.RegisterHotKey(1, 255, 4, 112));  // Shift+F1
+TEST(SessionChoice, WaylandSessionsUseThePortalsUnlessForced) {
+    namespace platform = brisko::platform;
+    EXPECT_EQ(platform::ChooseSession(nullptr, nullptr, nullptr), platform::SessionKind::X11);
+    EXPECT_EQ(platform::ChooseSession(nullptr, "", "x11"), platform::SessionKind::X11);
+    EXPECT_EQ(platform::ChooseSession(nullptr, "wayland-0", nullptr),
+              platform::SessionKind::Wayland);
+    // Qt on XWayland still has a Wayland session around it.
+    EXPECT_EQ(platform::ChooseSession(nullptr, nullptr, "wayland"), platform::SessionKind::Wayland);
+    EXPECT_EQ(platform::ChooseSession("x11", "wayland-0", "wayland"), platform::SessionKind::X11);
+    EXPECT_EQ(platform::ChooseSession("wayland", nullptr, "x11"), platform::SessionKind::Wayland);
+    EXPECT_EQ(platform::ChooseSession("bogus", "wayland-0", nullptr),
+              platform::SessionKind::Wayland);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <string_view>
+#include <utility>
 
 #include "xdg-activation-v1-client-header.h"
 
@@ -170,6 +171,17 @@ struct ActivationTokens::Connection {
     static constexpr wl_callback_listener kGlobalsDone = {GlobalsDone};
     static constexpr xdg_activation_token_v1_listener kToken = {TokenDone};
 };
+
+desktop::StartupId ActivationTokens::begin(const platform::LaunchDescription& launch) {
+    // The desktop's own token for the press carries the user's action; a fresh one may not.
+    if (!handedOn_.empty())
+        return {std::exchange(handedOn_, {}), true};
+    return {request(ApplicationIdOfEntry(launch.applicationId)), true};
+}
+
+desktop::StartupId ActivationTokens::activationToken() {
+    return begin({});
+}
 
 std::string ApplicationIdOfEntry(const std::string& path) {
     constexpr std::string_view kSuffix = ".desktop";

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Mechanisms.h"
+
 namespace brisko::wayland {
 
 /// XDG activation tokens from the Wayland compositor (xdg_activation_v1), handed to started
@@ -12,14 +14,14 @@ namespace brisko::wayland {
 /// run time: a session without a compositor never loads it. The compositor's globals are taken
 /// up from the event loop; a token is waited for at most waitMs, so that a compositor that is
 /// slow or offers no tokens only means a program started without one.
-class ActivationTokens {
+class ActivationTokens : public platform::LaunchFeedback {
 public:
     static constexpr int kDefaultWaitMs = 40;
 
     /// Connects to the compositor named displayName (as WAYLAND_DISPLAY names it), without
     /// waiting for it. An empty name, or no compositor there, gives no tokens.
     explicit ActivationTokens(const std::string& displayName, int waitMs = kDefaultWaitMs);
-    ~ActivationTokens();
+    ~ActivationTokens() override;
     ActivationTokens(const ActivationTokens&) = delete;
     ActivationTokens& operator=(const ActivationTokens&) = delete;
 
@@ -28,10 +30,17 @@ public:
     /// time.
     std::string request(const std::string& appId);
 
+    std::string name() const override { return "XDG activation"; }
+    /// A token for the entry's application id; no id at all where the compositor gives none.
+    desktop::StartupId begin(const platform::LaunchDescription& launch) override;
+    desktop::StartupId activationToken() override;
+    void handOn(const std::string& token) override { handedOn_ = token; }
+
 private:
     struct Connection;
     std::unique_ptr<Connection> connection_;
     int waitMs_;
+    std::string handedOn_;
 };
 
 /// The application id of a desktop entry's path: its file name without ".desktop"; empty for

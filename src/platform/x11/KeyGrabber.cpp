@@ -20,10 +20,12 @@ constexpr std::uint8_t kXkbMapNotify = 1;
 // A new keyboard or keymap arrives as a burst of events; re-grab once it has settled.
 constexpr int kMappingDebounceMs = 150;
 constexpr std::uint16_t kModifierBits = 0xff;
+constexpr xcb_keysym_t kKeysymF1 = 0xffbe;
 }  // namespace
 
-KeyGrabber::KeyGrabber(xcb_connection_t* connection, xcb_window_t root, Keymap& keymap)
-    : connection_(connection), root_(root), keymap_(keymap) {
+KeyGrabber::KeyGrabber(xcb_connection_t* connection, xcb_window_t root,
+                       std::unique_ptr<Keymap> keymap)
+    : connection_(connection), root_(root), ownKeymap_(std::move(keymap)), keymap_(*ownKeymap_) {
     mappingDebounce_.setSingleShot(true);
     mappingDebounce_.setInterval(kMappingDebounceMs);
     connect(&mappingDebounce_, &QTimer::timeout, this, [this] { regrabAll(); });
@@ -45,9 +47,44 @@ bool KeyGrabber::holds(int id) const {
     return it != entries_.end() && it->second.state != State::Blocked;
 }
 
-bool KeyGrabber::blocked(int id) const {
-    auto it = entries_.find(id);
-    return it != entries_.end() && it->second.state == State::Blocked;
+KeyState KeyGrabber::state(int functionKey) const {
+    auto it = entries_.find(functionKey);
+    if (it == entries_.end())
+        return {};
+    return {ShowsBlocked(it->second) ? KeyMark::TakenElsewhere : KeyMark::Held, {}};
+}
+
+bool KeyGrabber::take(int functionKey) {
+    if (functionKey < 1 || functionKey > 11)
+        return false;
+    return grab(functionKey, kKeysymF1 + static_cast<xcb_keysym_t>(functionKey - 1));
+}
+
+bool KeyGrabber::release(int functionKey) {
+    auto it = entries_.find(functionKey);
+    if (it == entries_.end())
+        return false;
+    const bool held = it->second.state != State::Blocked;
+    if (held) {
+        discardCookies(it->second);
+        sendUngrabs(it->second);
+    }
+    entries_.erase(it);
+    emit stateChanged(functionKey);
+    return held;
+}
+
+bool KeyGrabber::ShowsBlocked(const Entry& entry) {
+    // A first grab awaiting its answer shows as held, a retry as still blocked.
+    return entry.state == State::Blocked || (entry.state == State::Pending && entry.retrying);
+}
+
+void KeyGrabber::setState(int id, Entry& entry, State state) {
+    const bool before = ShowsBlocked(entry);
+    entry.state = state;
+    entry.retrying = false;
+    if (before != ShowsBlocked(entry))
+        emit stateChanged(id);
 }
 
 void KeyGrabber::sendGrabs(Entry& entry) {
@@ -95,10 +132,15 @@ bool KeyGrabber::grab(int id, xcb_keysym_t keysym) {
     if (entry.keycodes.empty()) {
         entry.state = State::Blocked;
         entries_[id] = entry;
+        if (!retry)
+            emit stateChanged(id);
         return false;
     }
     sendGrabs(entry);
+    entry.retrying = retry;
     entries_[id] = std::move(entry);
+    if (!retry)
+        emit stateChanged(id);
     if (retry) {
         // A key that another client held at the last attempt: its answer is collected after
         // this turn of the event loop, together with every other retry. The grab is live on
@@ -143,36 +185,24 @@ void KeyGrabber::resolvePending() {
             }
         }
         entry->cookies.clear();
-        if (failed) {
+        if (failed)
             sendUngrabs(*entry);  // leave no half-grab behind
-            entry->state = State::Blocked;
-        } else {
-            entry->state = State::Held;
-        }
+        setState(id, *entry, failed ? State::Blocked : State::Held);
     }
-}
-
-bool KeyGrabber::ungrab(int id) {
-    auto it = entries_.find(id);
-    if (it == entries_.end())
-        return false;
-    const bool held = it->second.state != State::Blocked;
-    if (held) {
-        discardCookies(it->second);
-        sendUngrabs(it->second);
-    }
-    entries_.erase(it);
-    return held;
 }
 
 void KeyGrabber::releaseAll() {
+    std::vector<int> released;
     for (auto& [id, entry] : entries_) {
+        released.push_back(id);
         if (entry.state == State::Blocked)
             continue;
         discardCookies(entry);
         sendUngrabs(entry);
     }
     entries_.clear();
+    for (int id : released)
+        emit stateChanged(id);
 }
 
 void KeyGrabber::regrabAll() {
@@ -190,8 +220,8 @@ void KeyGrabber::regrabAll() {
         discardCookies(entry);
         if (keycodes.empty()) {
             sendUngrabs(old);
-            entry.state = State::Blocked;
             entry.modifiers.clear();
+            setState(id, entry, State::Blocked);
             continue;
         }
         entry.keycodes = keycodes;
@@ -236,12 +266,12 @@ bool KeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message, q
             return false;
         if (type == XCB_KEY_PRESS)
             lastPressTime_ = key->time;
-        if (type == XCB_KEY_PRESS && onPress_) {
+        if (type == XCB_KEY_PRESS) {
             QMetaObject::invokeMethod(
                 this,
                 [this, id] {
-                    if (onPress_ && holds(id))
-                        onPress_(id);
+                    if (holds(id))
+                        emit pressed(id);
                 },
                 Qt::QueuedConnection);
         }

@@ -2,14 +2,14 @@
 
 #include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
-#include <QObject>
 #include <QTimer>
 
-#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Keymap.h"
+#include "platform/Mechanisms.h"
 
 namespace brisko::x11 {
 
@@ -20,26 +20,25 @@ namespace brisko::x11 {
 /// table of the keys it holds: grabbing a held id fails at once without talking to the
 /// server, so a reconciliation tick with every key held costs nothing. A key that another
 /// client holds is retried on request; all retries of one event-loop turn share one round trip.
-class KeyGrabber : public QObject, public QAbstractNativeEventFilter {
+/// Every press of a held key (auto-repeat included) is emitted from the event loop, never from
+/// inside the native event filter.
+class KeyGrabber : public platform::KeySource, public QAbstractNativeEventFilter {
 public:
-    KeyGrabber(xcb_connection_t* connection, xcb_window_t root, Keymap& keymap);
+    KeyGrabber(xcb_connection_t* connection, xcb_window_t root, std::unique_ptr<Keymap> keymap);
     ~KeyGrabber() override;
 
-    /// Grabs the key for the id. False when the id is already held (no server traffic), when
-    /// no key produces the keysym, or when another client holds the key.
-    bool grab(int id, xcb_keysym_t keysym);
-    /// Releases the id's key. False when the id was not held.
-    bool ungrab(int id);
-    /// Releases every key.
-    void releaseAll();
-    /// Whether the id's key is taken (confirmed or awaiting the server's answer).
-    bool holds(int id) const;
-    /// Whether the id's key was asked for but another client holds it.
-    bool blocked(int id) const;
+    std::string name() const override { return "X11 key grabs"; }
+    bool available() const override { return true; }
+    /// False when the key is already held (no server traffic), when no key produces its
+    /// keysym, or when another client holds it.
+    bool take(int functionKey) override;
+    bool release(int functionKey) override;
+    void releaseAll() override;
+    /// Held (confirmed or awaiting the server's answer), or taken by another client.
+    KeyState state(int functionKey) const override;
 
-    /// Called with the id for every press of a held key (auto-repeat included), from the event
-    /// loop, never from inside the native event filter.
-    void setPressHandler(std::function<void(int id)> handler) { onPress_ = std::move(handler); }
+    /// The keymap the grabs follow; it is refreshed when the keyboard changes.
+    const Keymap& keymap() const { return keymap_; }
 
     /// The X server's time of the last press of a held key (0 before the first): the user's
     /// action that a started program's window may take the focus for.
@@ -55,8 +54,13 @@ private:
         std::vector<std::uint16_t> modifiers;  // the variants sent, for each key
         std::vector<xcb_void_cookie_t> cookies;
         State state = State::Pending;
+        bool retrying = false;  // pending again after another client held the key
     };
+    static bool ShowsBlocked(const Entry& entry);
 
+    bool grab(int id, xcb_keysym_t keysym);
+    bool holds(int id) const;
+    void setState(int id, Entry& entry, State state);
     void sendGrabs(Entry& entry);
     void sendUngrabs(const Entry& entry);
     void discardCookies(Entry& entry);
@@ -67,9 +71,9 @@ private:
 
     xcb_connection_t* connection_;
     xcb_window_t root_;
+    std::unique_ptr<Keymap> ownKeymap_;
     Keymap& keymap_;
     std::map<int, Entry> entries_;
-    std::function<void(int)> onPress_;
     bool resolveScheduled_ = false;
     QTimer mappingDebounce_;
     std::uint8_t xkbFirstEvent_ = 0;

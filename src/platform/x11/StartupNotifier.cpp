@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace brisko::x11 {
 
@@ -57,10 +58,12 @@ std::vector<std::string> StartupMessageChunks(const std::string& message) {
     return chunks;
 }
 
-StartupNotifier::StartupNotifier(xcb_connection_t* connection, xcb_window_t root, int screen)
+StartupNotifier::StartupNotifier(xcb_connection_t* connection, xcb_window_t root, int screen,
+                                 std::function<xcb_timestamp_t()> lastPressTime)
     : connection_(connection),
       root_(root),
       screen_(screen),
+      lastPressTime_(std::move(lastPressTime)),
       window_(xcb_generate_id(connection)),
       beginCookie_(Intern(connection, kBegin)),
       moreCookie_(Intern(connection, kMore)) {
@@ -85,7 +88,23 @@ void StartupNotifier::resolveAtoms() {
     more_ = AtomOf(connection_, moreCookie_);
 }
 
-void StartupNotifier::announce(const std::string& id, const desktop::LaunchDescription& launch) {
+desktop::StartupId StartupNotifier::begin(const platform::LaunchDescription& launch) {
+    if (!handedOn_.empty())
+        return {std::exchange(handedOn_, {})};
+    std::string id = desktop::NewStartupId();
+    // Window managers read the time of the user's action from the id's "_TIME" suffix.
+    if (const xcb_timestamp_t time = lastPressTime_ ? lastPressTime_() : 0)
+        id += "_TIME" + std::to_string(time);
+    announce(id, launch);
+    return {id};
+}
+
+void StartupNotifier::cancel(const desktop::StartupId& id) {
+    if (!id.value.empty())
+        remove(id.value);
+}
+
+void StartupNotifier::announce(const std::string& id, const platform::LaunchDescription& launch) {
     broadcast(StartupMessage("new", {{"ID", id},
                                      {"NAME", launch.name},
                                      {"SCREEN", std::to_string(screen_)},

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/SessionBackend.h"
+#include <functional>
+
+#include "platform/Mechanisms.h"
 
 namespace brisko::x11 {
 
@@ -14,16 +16,24 @@ namespace brisko::x11 {
 /// on the root window before a program starts, so that the desktop shows its launch feedback,
 /// and a "remove:" once its window is there or the wait for it ended. Sending costs no round
 /// trip: the atoms and the sender's window are asked for when the notifier is made.
-class StartupNotifier {
+class StartupNotifier : public platform::LaunchFeedback {
 public:
-    /// screen is the number of the screen whose root window this is.
-    StartupNotifier(xcb_connection_t* connection, xcb_window_t root, int screen);
+    /// screen is the number of the screen whose root window this is; lastPressTime gives the
+    /// X server's time of the key press that a start answers (0 for none).
+    StartupNotifier(xcb_connection_t* connection, xcb_window_t root, int screen,
+                    std::function<xcb_timestamp_t()> lastPressTime = {});
     ~StartupNotifier();
     StartupNotifier(const StartupNotifier&) = delete;
     StartupNotifier& operator=(const StartupNotifier&) = delete;
 
+    std::string name() const override { return "startup notification"; }
+    /// Broadcasts "new:" for a fresh id, which carries the key press's time.
+    desktop::StartupId begin(const platform::LaunchDescription& launch) override;
+    void cancel(const desktop::StartupId& id) override;
+    void handOn(const std::string& id) override { handedOn_ = id; }
+
     /// Broadcasts "new:" for a launch with the given id.
-    void announce(const std::string& id, const desktop::LaunchDescription& launch);
+    void announce(const std::string& id, const platform::LaunchDescription& launch);
     /// Broadcasts "remove:" for the id.
     void remove(const std::string& id);
 
@@ -34,6 +44,8 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t root_;
     int screen_;
+    std::function<xcb_timestamp_t()> lastPressTime_;
+    std::string handedOn_;  // announced by whoever started the "--trigger" call
     xcb_window_t window_;
     xcb_intern_atom_cookie_t beginCookie_, moreCookie_;
     xcb_atom_t begin_ = XCB_ATOM_NONE;

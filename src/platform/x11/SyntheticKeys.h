@@ -5,19 +5,19 @@
 #include <cstdint>
 
 #include "Keymap.h"
-#include "platform/linux/Keysyms.h"
+#include "platform/Mechanisms.h"
 
 namespace brisko::x11 {
 
-using desktop::VirtualKeyToKeysym;
-
 /// Synthetic key presses through the XTest extension, on the program's own connection.
-class SyntheticKeys {
+class SyntheticKeys : public platform::Input {
 public:
     SyntheticKeys(xcb_connection_t* connection, const Keymap& keymap);
 
-    /// One key-down or key-up. Keys that the current keymap lacks are dropped.
-    void send(std::uint8_t virtualKey, bool keyUp);
+    std::string name() const override { return "XTest"; }
+    /// Keys that the current keymap lacks are dropped.
+    void key(platform::Keysym keysym, bool down) override;
+    void flush() override;
 
 private:
     xcb_connection_t* connection_;

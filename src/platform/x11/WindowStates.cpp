@@ -46,14 +46,12 @@ int WindowMatch(const desktop::StartedApplication& started, const std::string& s
     return started.pid > 0 && pid == static_cast<std::uint32_t>(started.pid) ? 1 : 0;
 }
 
-int ShowCommandEffect(int showCommand) {
-    switch (showCommand) {
-        case 3:
-            return 1;  // maximised
-        case 2:        // minimised
-        case 6:        // minimise
-        case 7:
-            return -1;  // minimised without activation
+int StateEffect(platform::WindowState state) {
+    switch (state) {
+        case platform::WindowState::Maximised:
+            return 1;
+        case platform::WindowState::Minimised:
+            return -1;
         default:
             return 0;
     }
@@ -81,22 +79,14 @@ xcb_atom_t WindowStates::atom(const char* name) {
     return value;
 }
 
-void WindowStates::applyWhenMapped(pid_t pid, int showCommand) {
-    if (pid <= 0 || ShowCommandEffect(showCommand) == 0)
-        return;
-    // A new process has no window yet: no need to know the windows before it.
-    waiting_.push_back({{pid, {}, {}}, showCommand, clock_.elapsed() + kGiveUpMs, {}});
-    if (!poll_.isActive())
-        poll_.start();
-}
-
-void WindowStates::applyWhenMapped(const desktop::StartedApplication& started, int showCommand) {
+void WindowStates::place(const desktop::StartedApplication& started, platform::WindowState state) {
     const bool announced = notifier_ && !started.startupId.empty();
-    if (ShowCommandEffect(showCommand) == 0 && !announced)
+    if (StateEffect(state) == 0 && !announced)
         return;
     std::vector<xcb_window_t> before = clientList();
     std::sort(before.begin(), before.end());
-    waiting_.push_back({started, showCommand, clock_.elapsed() + kGiveUpMs, std::move(before)});
+    waiting_.push_back(
+        {started, StateEffect(state), clock_.elapsed() + kGiveUpMs, std::move(before)});
     if (!poll_.isActive())
         poll_.start();
 }
@@ -186,7 +176,7 @@ void WindowStates::endAnnouncement(const Waiting& waiting) {
 }
 
 void WindowStates::apply(const Waiting& waiting) {
-    if (ShowCommandEffect(waiting.showCommand) > 0) {
+    if (waiting.effect > 0) {
         sendToRoot(waiting.window, atom("_NET_WM_STATE"), kStateAdd,
                    atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"),
                    kSourceApplication);
@@ -222,7 +212,7 @@ void WindowStates::poll() {
             it->window = windowOf(*it, clients);
             if (it->window != XCB_WINDOW_NONE) {
                 endAnnouncement(*it);
-                if (ShowCommandEffect(it->showCommand) == 0) {
+                if (it->effect == 0) {
                     it = waiting_.erase(it);
                     continue;
                 }
@@ -237,7 +227,7 @@ void WindowStates::poll() {
         } else if (now >= it->checkAt) {
             // A program that raises itself right after it appears undoes the request; it is
             // made once more after the program has settled.
-            if (!hasState(it->window, ShowCommandEffect(it->showCommand)))
+            if (!hasState(it->window, it->effect))
                 apply(*it);
             it = waiting_.erase(it);
         } else {
@@ -259,8 +249,9 @@ bool WindowStates::showingDesktop() {
     return showing;
 }
 
-void WindowStates::toggleShowingDesktop() {
+bool WindowStates::toggleShowingDesktop() {
     sendToRoot(root_, atom("_NET_SHOWING_DESKTOP"), showingDesktop() ? 0 : 1);
+    return true;
 }
 
 }  // namespace brisko::x11

@@ -10,35 +10,34 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/DesktopEntry.h"
+#include "platform/Mechanisms.h"
 
 namespace brisko::x11 {
 
 class StartupNotifier;
 
-/// Window states through the window manager's EWMH hints: the show command of a started
-/// program, and the desktop's "show desktop" mode.
-class WindowStates : public QObject {
+/// Window states through the window manager's EWMH hints: the state of a started program's
+/// first window, and the desktop's "show desktop" mode.
+class WindowStates : public QObject, public platform::WindowPlacement {
 public:
     /// The notifier, when given, is told when the window of an announced launch was found or
     /// the wait for it ended.
     WindowStates(xcb_connection_t* connection, xcb_window_t root,
                  StartupNotifier* notifier = nullptr);
 
-    /// Once the process's first top-level window appears (found through _NET_WM_PID), it is
-    /// maximised for show command 3 or iconified for 2, 6 and 7; other commands leave it as it
-    /// opens. Gives up after a few seconds (launcher scripts, single-instance programs).
-    void applyWhenMapped(pid_t pid, int showCommand);
+    std::string name() const override { return "EWMH window states"; }
 
-    /// The same for a started application, whose first new top-level window is found by the
+    /// Once a started application's first new top-level window appears, it is maximised or
+    /// iconified as the state asks; it is found by the
     /// startup id it was handed (_NET_STARTUP_ID), else by one of its window classes
     /// (WM_CLASS), else by its pid. Windows that existed before the call are never taken. A
     /// launch with a startup id is followed even without a state to apply, so that its
     /// announcement ends once its window is there.
-    void applyWhenMapped(const desktop::StartedApplication& started, int showCommand);
+    /// Gives up after a few seconds.
+    void place(const desktop::StartedApplication& started, platform::WindowState state) override;
 
-    /// Toggles _NET_SHOWING_DESKTOP, as the minimise-all shell file does.
-    void toggleShowingDesktop();
+    /// Toggles _NET_SHOWING_DESKTOP.
+    bool toggleShowingDesktop() override;
 
     /// The current _NET_SHOWING_DESKTOP value.
     bool showingDesktop();
@@ -46,7 +45,7 @@ public:
 private:
     struct Waiting {
         desktop::StartedApplication started;
-        int showCommand;
+        int effect;  // 1 maximise, -1 iconify, 0 only end the announcement
         qint64 deadline;
         std::vector<xcb_window_t> before;       // top-level windows when it was started
         xcb_window_t window = XCB_WINDOW_NONE;  // found and asked once
@@ -76,7 +75,7 @@ private:
 int WindowMatch(const desktop::StartedApplication& started, const std::string& startupId,
                 const std::string& instance, const std::string& windowClass, std::uint32_t pid);
 
-/// What a show command asks of the window: 1 maximise, -1 iconify, 0 nothing.
-int ShowCommandEffect(int showCommand);
+/// What a state asks of the window: 1 maximise, -1 iconify, 0 nothing.
+int StateEffect(platform::WindowState state);
 
 }  // namespace brisko::x11

@@ -1,0 +1,331 @@
+#include "PortalShortcuts.h"
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+
+#include "PortalRequest.h"
+
+namespace brisko::wayland {
+
+namespace {
+constexpr const char* kService = "org.freedesktop.portal.Desktop";
+constexpr const char* kPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kShortcuts = "org.freedesktop.portal.GlobalShortcuts";
+
+struct PortalShortcut {
+    QString id;
+    QVariantMap options;
+};
+
+QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcut& shortcut) {
+    arg.beginStructure();
+    arg << shortcut.id << shortcut.options;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, PortalShortcut& shortcut) {
+    arg.beginStructure();
+    arg >> shortcut.id >> shortcut.options;
+    arg.endStructure();
+    return arg;
+}
+
+QString SessionHandle(const QVariant& value) {
+    if (value.canConvert<QDBusObjectPath>() && value.userType() == qMetaTypeId<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    return value.toString();
+}
+
+// The triggers the desktop reports, by shortcut id; empty for a shortcut without one.
+std::map<QString, QString> Triggers(const QVariant& shortcuts) {
+    std::map<QString, QString> out;
+    if (shortcuts.userType() != qMetaTypeId<QDBusArgument>())
+        return out;
+    const auto arg = shortcuts.value<QDBusArgument>();
+    QList<PortalShortcut> list;
+    arg >> list;
+    for (const auto& shortcut : list)
+        out[shortcut.id] = shortcut.options.value("trigger_description").toString();
+    return out;
+}
+
+bool MeansNoPortal(const QString& error) {
+    return error == "org.freedesktop.DBus.Error.ServiceUnknown" ||
+           error == "org.freedesktop.DBus.Error.UnknownInterface" ||
+           error == "org.freedesktop.DBus.Error.UnknownMethod" ||
+           error == "org.freedesktop.DBus.Error.UnknownObject" ||
+           error == "org.freedesktop.DBus.Error.UnknownProperty" ||
+           error == "org.freedesktop.DBus.Error.InvalidArgs" ||
+           error == "org.freedesktop.DBus.Error.NameHasNoOwner";
+}
+}  // namespace
+}  // namespace brisko::wayland
+
+Q_DECLARE_METATYPE(brisko::wayland::PortalShortcut)
+
+namespace brisko::wayland {
+
+QString ShortcutId(int functionKey) {
+    return QString("F%1").arg(functionKey);
+}
+
+int FunctionKeyOfShortcut(const QString& id) {
+    bool ok = false;
+    const int key = id.startsWith('F') ? id.mid(1).toInt(&ok) : 0;
+    return ok && key >= 1 && key <= 11 && ShortcutId(key) == id ? key : 0;
+}
+
+bool IsBareKeyTrigger(const QString& trigger, int functionKey) {
+    return trigger.trimmed().compare(ShortcutId(functionKey), Qt::CaseInsensitive) == 0;
+}
+
+PortalShortcuts::PortalShortcuts(QDBusConnection bus) : PortalShortcuts(std::move(bus), Timing{}) {}
+
+PortalShortcuts::PortalShortcuts(QDBusConnection bus, Timing timing)
+    : bus_(std::move(bus)), timing_(timing) {
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<QList<PortalShortcut>>();
+    debounce_.setSingleShot(true);
+    debounce_.setInterval(timing_.debounceMs);
+    connect(&debounce_, &QTimer::timeout, this, [this] { bind(); });
+    if (!bus_.isConnected()) {
+        service_ = Service::Absent;
+        return;
+    }
+    watcher_ =
+        new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString& oldOwner, const QString& newOwner) {
+                if (!oldOwner.isEmpty())
+                    serviceVanished();
+                if (!newOwner.isEmpty())
+                    serviceAppeared();
+            });
+    bus_.connect(kService, kPath, kShortcuts, "Activated", this, SLOT(onActivated(QDBusMessage)));
+    bus_.connect(kService, kPath, kShortcuts, "ShortcutsChanged", this,
+                 SLOT(onShortcutsChanged(QDBusMessage)));
+    probe();
+}
+
+PortalShortcuts::~PortalShortcuts() {
+    releaseAll();
+}
+
+QDBusMessage PortalShortcuts::portalCall(const char* method) const {
+    return QDBusMessage::createMethodCall(kService, kPath, kShortcuts, method);
+}
+
+void PortalShortcuts::probe() {
+    if (service_ == Service::Probing)
+        return;
+    service_ = Service::Probing;
+    auto call =
+        QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Properties", "Get");
+    call << QString(kShortcuts) << QString("version");
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timing_.serviceMs), this);
+    const unsigned generation = generation_;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, generation](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                if (generation != generation_)
+                    return;
+                if (w->isError()) {
+                    service_ = Service::Absent;
+                    markAll(KeyMark::NoService);
+                    return;
+                }
+                service_ = Service::Offered;
+                createSession();
+            });
+}
+
+void PortalShortcuts::serviceAppeared() {
+    probe();
+}
+
+void PortalShortcuts::serviceVanished() {
+    // The portal's sessions end with it; whatever comes back gets everything bound anew.
+    ++generation_;
+    session_.clear();
+    creating_ = binding_ = bindAgain_ = false;
+    service_ = Service::Unknown;
+    markAll(KeyMark::None);
+}
+
+void PortalShortcuts::createSession() {
+    if (creating_ || !session_.isEmpty() || service_ != Service::Offered)
+        return;
+    creating_ = true;
+    auto call = portalCall("CreateSession");
+    call << QVariantMap{{"session_handle_token", PortalRequest::nextToken()}};
+    const unsigned generation = generation_;
+    PortalRequest::send(
+        bus_, call, timing_.serviceMs, this,
+        [this, generation](unsigned code, const QVariantMap& results, const QString& error) {
+            if (generation != generation_)
+                return;
+            creating_ = false;
+            if (code == 0)
+                session_ = SessionHandle(results.value("session_handle"));
+            if (session_.isEmpty()) {
+                if (code == PortalRequest::kCallFailed && MeansNoPortal(error))
+                    service_ = Service::Absent;
+                markAll(service_ == Service::Absent ? KeyMark::NoService : KeyMark::Refused);
+                return;
+            }
+            // A pending debounce binds the keys itself; binding now too would ask twice.
+            if (!wanted_.empty() && !debounce_.isActive())
+                bind();
+        });
+}
+
+void PortalShortcuts::scheduleBind() {
+    debounce_.start();
+}
+
+void PortalShortcuts::bind() {
+    if (service_ != Service::Offered)
+        return;
+    if (session_.isEmpty()) {
+        createSession();  // binds once the session exists
+        return;
+    }
+    if (binding_) {
+        bindAgain_ = true;
+        return;
+    }
+    binding_ = true;
+    QList<PortalShortcut> shortcuts;
+    for (const auto& [key, description] : wanted_)
+        shortcuts.append({ShortcutId(key),
+                          {{"description", QString::fromStdString(description)},
+                           {"preferred_trigger", ShortcutId(key)}}});
+    auto call = portalCall("BindShortcuts");
+    call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(shortcuts)
+         << QString() << QVariantMap{};
+    const unsigned generation = generation_;
+    PortalRequest::send(
+        bus_, call, timing_.answerMs, this,
+        [this, generation](unsigned code, const QVariantMap& results, const QString&) {
+            if (generation != generation_)
+                return;
+            binding_ = false;
+            if (code == 0)
+                applyShortcuts(results.value("shortcuts"));
+            else
+                markAll(KeyMark::Refused);
+            if (bindAgain_) {
+                bindAgain_ = false;
+                bind();
+            }
+        });
+}
+
+void PortalShortcuts::applyShortcuts(const QVariant& shortcuts) {
+    const auto triggers = Triggers(shortcuts);
+    for (const auto& [key, description] : wanted_) {
+        const auto it = triggers.find(ShortcutId(key));
+        if (it == triggers.end())
+            setState(key, {KeyMark::Refused, {}});
+        else if (it->second.trimmed().isEmpty())
+            setState(key, {KeyMark::NoTrigger, {}});
+        else if (IsBareKeyTrigger(it->second, key))
+            setState(key, {KeyMark::Held, {}});
+        else
+            setState(key, {KeyMark::OtherTrigger, it->second.toStdString()});
+    }
+}
+
+void PortalShortcuts::markAll(KeyMark mark) {
+    for (const auto& [key, description] : wanted_)
+        setState(key, {mark, {}});
+}
+
+void PortalShortcuts::setState(int functionKey, KeyState state) {
+    KeyState& current = states_[functionKey];
+    if (current.mark == state.mark && current.trigger == state.trigger)
+        return;
+    current = std::move(state);
+    emit stateChanged(functionKey);
+}
+
+void PortalShortcuts::onActivated(const QDBusMessage& message) {
+    const auto args = message.arguments();
+    if (args.size() < 2 || session_.isEmpty() || SessionHandle(args[0]) != session_)
+        return;
+    const int key = FunctionKeyOfShortcut(args[1].toString());
+    if (wanted_.count(key))
+        emit pressed(key);
+}
+
+void PortalShortcuts::onShortcutsChanged(const QDBusMessage& message) {
+    const auto args = message.arguments();
+    if (args.size() < 2 || session_.isEmpty() || SessionHandle(args[0]) != session_)
+        return;
+    applyShortcuts(args[1]);
+}
+
+bool PortalShortcuts::available() const {
+    return service_ != Service::Absent;
+}
+
+bool PortalShortcuts::take(int functionKey) {
+    if (wanted_.count(functionKey))
+        return false;  // asked for already: the desktop's answer is the key's state
+    const auto described = describe_.find(functionKey);
+    wanted_[functionKey] = described != describe_.end()
+                               ? described->second
+                               : "Brisko " + ShortcutId(functionKey).toStdString();
+    setState(functionKey, {service_ == Service::Absent ? KeyMark::NoService : KeyMark::None, {}});
+    if (service_ != Service::Absent)
+        scheduleBind();
+    return service_ != Service::Absent;
+}
+
+bool PortalShortcuts::release(int functionKey) {
+    if (!wanted_.erase(functionKey))
+        return false;
+    states_.erase(functionKey);
+    emit stateChanged(functionKey);
+    if (service_ != Service::Absent)
+        scheduleBind();
+    return true;
+}
+
+void PortalShortcuts::releaseAll() {
+    std::vector<int> released;
+    for (const auto& [key, description] : wanted_)
+        released.push_back(key);
+    wanted_.clear();
+    states_.clear();
+    debounce_.stop();
+    if (!session_.isEmpty()) {
+        bus_.asyncCall(QDBusMessage::createMethodCall(kService, session_,
+                                                      "org.freedesktop.portal.Session", "Close"));
+        session_.clear();
+    }
+    for (int key : released)
+        emit stateChanged(key);
+}
+
+KeyState PortalShortcuts::state(int functionKey) const {
+    const auto it = states_.find(functionKey);
+    return it == states_.end() ? KeyState{} : it->second;
+}
+
+void PortalShortcuts::describe(int functionKey, const std::string& description) {
+    describe_[functionKey] = description;
+    auto it = wanted_.find(functionKey);
+    if (it != wanted_.end() && it->second != description) {
+        it->second = description;
+        scheduleBind();
+    }
+}
+
+}  // namespace brisko::wayland
