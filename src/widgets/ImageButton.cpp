@@ -119,7 +119,9 @@ void ImageButton::paintEvent(QPaintEvent*) {
     const QPixmap picture = currentPicture();
     if (!picture.isNull())
         painter.drawPixmap(0, 0, picture);
-    if (!hasFocus())
+    // Shown once the keyboard has moved the focus in this window, as Qt's own controls do: a
+    // mouse user keeps the designed look.
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
         return;
     // Light and dark together: the ring shows on the dark header, the light faces and the
     // grey of the plain style alike.

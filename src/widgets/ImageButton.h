@@ -13,8 +13,9 @@ namespace brisko {
 /// shows; without any picture it is an invisible click area of the size it is given. The
 /// hint is the tool tip and the accessible description.
 ///
-/// It takes the focus with Tab or a click, draws a ring inside its edge while it has it, and
-/// acts on Space (on its release) and Enter. To assistive technologies it is a push button
+/// It takes the focus with Tab or a click, draws a ring inside its edge while it has it (once
+/// the keyboard has moved the focus in its window), and acts on Space (on its release) and
+/// Enter. To assistive technologies it is a push button
 /// with a "Press" action; its accessible name is the one set, else its hint.
 class ImageButton : public QWidget {
     Q_OBJECT

@@ -99,8 +99,11 @@ TEST_F(ImageButtonTest, KeyboardAndScreenReadersPressIt) {
     QTest::keyRelease(&button, Qt::Key_Space);
     QTest::keyClick(&button, Qt::Key_Return);
     EXPECT_EQ(events, (std::vector<std::string>{"click", "click"}));
-    // The ring shows the focus over the picture.
-    EXPECT_NE(button.grab().toImage().pixelColor(0, 0), QColor(Qt::red));
+    // The ring shows the focus over the picture, once the keyboard moves the focus.
+    const QColor picture = button.currentPicture().toImage().pixelColor(0, 0);
+    EXPECT_EQ(button.grab().toImage().pixelColor(0, 0), picture);
+    button.setAttribute(Qt::WA_KeyboardFocusChange);
+    EXPECT_NE(button.grab().toImage().pixelColor(0, 0), picture);
 
     button.setHint("Durchsuchen");
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);

@@ -25,6 +25,7 @@
 #include "dialogs/TextEditorDialog.h"
 #include "dialogs/UpdateDialog.h"
 #include "widgets/BitmapStyle.h"
+#include "widgets/ImageButton.h"
 #include "widgets/Pictures.h"
 
 namespace {
@@ -87,6 +88,12 @@ void Shoot(const QString& directory, const char* style, bool english) {
     brisko::ApplyStoredInsertTexts(app.stored(), app.model());
     w.tick();
     app.editor().syncFromModel();
+    QApplication::processEvents();
+    // The focus ring, on the first browse button, as Tab leaves it there.
+    if (QString(style) == "Luna") {
+        w.setAttribute(Qt::WA_KeyboardFocusChange);
+        w.row(1).browseButton()->setFocus();
+    }
     QApplication::processEvents();
     Save(w, directory + "/main-slots-" + name + ".png");
     if (QString(style) == "Blue" && !english) {
