@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTranslator>
 
 #include "LanguageStep.h"
 #include "MainWindow.h"
@@ -73,6 +74,8 @@ Application::~Application() {
 }
 
 void Application::start() {
+    // German, as the program's own texts, until the language step says otherwise.
+    applyQtTexts(LanguageListItem("German"));
     // The start-up's error boxes wait for the first tick: by then the dispatcher is ready, and
     // the loop each box runs registers the keys and delivers their presses.
     prompts_.hold();
@@ -168,7 +171,7 @@ void Application::restoreSlots() {
     // The "-autostart" switch and the full restore, 2600 ms after the start.
     OneShot(restoreTimer_, kRestoreMs);
     connect(&restoreTimer_, &QTimer::timeout, this, [this] {
-        if (startsHidden())
+        if (startsHidden() && !shownOnRequest_)
             hideToTray();
         // Without a table read at creation the full restore would free every slot and clean
         // up values that are still stored; the slots then stay as the user edits them.
@@ -251,6 +254,9 @@ void Application::buildWindows() {
     main->setPageSwitchStyle(options_->styleChoice());
     connect(options_.get(), &OptionsDialog::styleChoiceChanged, main,
             &MainWindow::setPageSwitchStyle);
+    // The program's texts change at the next start; Qt's own can at once.
+    connect(options_.get(), &OptionsDialog::languageChoiceChanged, this,
+            &Application::applyQtTexts);
 
     // The start-up steps that the windows missed.
     if (firstTickDone_)
@@ -327,6 +333,7 @@ void Application::languageStep() {
         // Kept for the windows that are built later.
         languageLines_ = *lines;
         languageItem_ = LanguageListItem(lang);
+        applyQtTexts(languageItem_);
         languageTexts_ = lines->extras;
         actionNames_ = ActionNames(*lines);
         applyLanguage(
@@ -340,10 +347,24 @@ void Application::applyLanguage(const LanguageWindows& windows) {
         return;
     update_->setMessages(updateMessages_);
     update_->fitTexts();
-    for (int n = 1; n <= kSlotCount; ++n)
-        mainWindow_->row(n).setKeyMarkTexts(languageTexts_);
+    mainWindow_->setExtraTexts(languageTexts_);
+    editor_->nameBuffers(QString::fromStdString(languageTexts_[ExtraText::EditorText]));
     mainWindow_->refreshAll();
     options_->selectLanguage(languageItem_);
+}
+
+void Application::applyQtTexts(int languageItem) {
+    if (env_.qtTranslations.isEmpty())
+        return;
+    const QString language = languageItem == LanguageListItem("English") ? "en" : "de";
+    if (language == qtTextsLanguage_)
+        return;
+    qtTextsLanguage_ = language;
+    if (qtTexts_)
+        QCoreApplication::removeTranslator(qtTexts_.get());
+    qtTexts_ = std::make_unique<QTranslator>();
+    if (qtTexts_->load("qtbase_" + language, env_.qtTranslations))
+        QCoreApplication::installTranslator(qtTexts_.get());
 }
 
 int Application::languageChoice() const {
@@ -471,6 +492,17 @@ void Application::showFromTray() {
     mainWindow_->activateWindow();
     if (tray_)
         tray_->setActive(false);
+}
+
+void Application::showOnRequest(const QString& activationToken) {
+    if (ending_)
+        return;
+    shownOnRequest_ = true;
+    // On Wayland the compositor grants the focus for the token the later start was given; Qt
+    // hands it over when it next activates a window.
+    if (!activationToken.isEmpty() && QGuiApplication::platformName() == "wayland")
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    showFromTray();
 }
 
 void Application::quitProgram() {

@@ -21,6 +21,7 @@
 #include "widgets/NotifyIconHost.h"
 
 class QMenu;
+class QTranslator;
 
 namespace brisko {
 
@@ -73,6 +74,10 @@ public:
         /// The slots the administrator locked (element n - 1 for slot n): they keep their
         /// stored values whatever is done to them.
         std::array<bool, kSlotCount> lockedSlots = {};
+        /// The folder of Qt's own translations (qtbase_de.qm, qtbase_en.qm), which give the
+        /// buttons of message boxes and file dialogs their words; empty leaves Qt's texts as
+        /// they are.
+        QString qtTranslations = {};
     };
 
     explicit Application(Environment environment);
@@ -86,6 +91,9 @@ public:
     // Lifecycle operations.
     void hideToTray();
     void showFromTray();
+    /// A later start asked for the main window (over the session bus): shown, raised and
+    /// focused as from the tray, with the activation token that start was given ("" for none).
+    void showOnRequest(const QString& activationToken);
     void quitProgram();
     /// The end of the desktop session: saves the slots, then ends every process of the
     /// program's executable name, this one included. "Lang" and "Style" are not written.
@@ -157,6 +165,8 @@ private:
     /// the desktop offers no global shortcuts.
     void syncKeyBindings();
     void languageStep();
+    /// Qt's own texts in the language of the language list's item (German for any other).
+    void applyQtTexts(int languageItem);
     bool trayAvailable() const;
 
     Environment env_;
@@ -194,6 +204,9 @@ private:
     std::deque<int> pendingPresses_;
     bool performing_ = false;
     ExtraTexts languageTexts_;  // the rows' key marks keep a reference
+    std::unique_ptr<QTranslator> qtTexts_;
+    QString qtTextsLanguage_;      // "de" or "en" once loaded
+    bool shownOnRequest_ = false;  // a later start asked for the window: "-autostart" keeps it
     bool firstTickDone_ = false;
     bool mainWindowPlaced_ = false;
 };

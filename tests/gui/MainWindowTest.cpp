@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,11 +15,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 #include <cstdlib>
 
 #include "FakeSettingsStore.h"
 #include "FakeUserPrompts.h"
 #include "app/MainWindow.h"
+#include "dialogs/QtUserPrompts.h"
 #include "widgets/BitmapStyle.h"
 #include "widgets/ImageButton.h"
 
@@ -114,7 +118,6 @@ TEST_F(MainWindowTest, RowsFollowTheDesign) {
         EXPECT_EQ(row.actionList()->count(), 22);
         EXPECT_EQ(row.pathField()->geometry().topLeft(), QPoint(280, y));
         EXPECT_EQ(row.pathField()->width(), 273);
-        EXPECT_FALSE(row.pathField()->focusPolicy() & Qt::TabFocus) << "Tab skips the path";
         EXPECT_EQ(row.pathField()->toolTip(),
                   QString::fromUtf8("Geben Sie hier den Pfad zum gewünschten Programm ein oder "
                                     "klicken Sie auf \"Durchsuchen\""));
@@ -357,7 +360,7 @@ TEST_F(MainWindowTest, BrowseRemembersTheLastFileAndCancelChangesNothing) {
     window->browse(2);
     EXPECT_EQ(model.programPath(2), "");
     EXPECT_EQ(prompts.log.last(),
-              QString::fromUtf8("Open: Öffnen | Alle Dateien (*.*);;Anwendungen (*.desktop) | "
+              QString::fromUtf8("Open: Öffnen | Alle Dateien (*);;Anwendungen (*.desktop) | "
                                 "/usr/bin/xterm | must exist | places /usr/share/applications"));
 }
 
@@ -406,6 +409,9 @@ TEST_F(MainWindowTest, DistributionSaveAndLoadRoundTrip) {
     model.deleteAll();
     prompts.files = {file};
     window->loadDistribution();
+    // The distributions first, all files second; the dialog opens where the last one was.
+    EXPECT_EQ(prompts.log.last(),
+              "Open:  | Hot Key-Verteilungen (*.hkv);;Alle Dateien (*) | " + file);
     EXPECT_EQ(model.programPath(1), before.programPath(1));
     EXPECT_EQ(model.webAddress(2), before.webAddress(2));
     EXPECT_EQ(model.action(2), 18);
@@ -415,6 +421,39 @@ TEST_F(MainWindowTest, DistributionSaveAndLoadRoundTrip) {
     EXPECT_EQ(prompts.named("Error"), QStringList{"Error: Datei nicht gefunden"});
     EXPECT_EQ(model.action(2), 18) << "a failed load changes nothing";
     EXPECT_FALSE(prompts.log.filter("Open:").last().endsWith("must exist"));
+}
+
+// Qt's own file dialog as the program sets it up: the filters in their order, the suffix.
+TEST(FileDialogs, TheDistributionFilterComesFirstAndSavingAddsItsSuffix) {
+    // An earlier test's program may have ended the event loop; a stale end would return the
+    // dialog's own loop at once. The application's loop, run once, clears it.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QtUserPrompts prompts;
+    QTemporaryDir dir;
+    struct Seen {
+        QStringList filters;
+        QString selected, suffix, folder;
+    } seen;
+    const auto answer = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->defaultSuffix(),
+                    dialog->directory().absolutePath()};
+            dialog->reject();
+        });
+    };
+    answer();
+    EXPECT_FALSE(
+        prompts.ChooseSaveFile("Hot Key-Verteilungen (*.hkv)", "hkv", dir.filePath("mine.hkv")));
+    EXPECT_EQ(seen.suffix, "hkv");
+    EXPECT_EQ(seen.folder, dir.path()) << "the last file's folder";
+    answer();
+    prompts.ChooseOpenFile(QString(), "Hot Key-Verteilungen (*.hkv);;Alle Dateien (*)", QString(),
+                           false, {});
+    EXPECT_EQ(seen.filters, (QStringList{"Hot Key-Verteilungen (*.hkv)", "Alle Dateien (*)"}));
+    EXPECT_EQ(seen.selected, "Hot Key-Verteilungen (*.hkv)");
 }
 
 TEST_F(MainWindowTest, HoverMarksOfTheDesignedNavigation) {
@@ -455,6 +494,71 @@ TEST_F(MainWindowTest, RowButtonsOpenTheirTools) {
     EXPECT_EQ(window->row(11).openModeMenu()->objectName(), "PopupMenu13");
     EXPECT_EQ(window->row(11).modeItem(2)->objectName(), "MenuItem30");
     EXPECT_EQ(window->row(1).modeItem(0)->objectName(), "Normal1");
+}
+
+// Tab in reading order from the navigation through the rows, a list chosen with the arrow keys,
+// the browse button pressed with Space: a program for F5 without the mouse.
+TEST_F(MainWindowTest, TheKeyboardAloneChoosesAProgramForF5) {
+    create();
+    window->showSlotPage(true);
+    window->tick();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    prompts.files = {QString("/usr/bin/xterm")};
+    child("ImageButton1")->setFocus();  // "Willkommen" of the designed navigation
+    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    for (int k = 0; k < 4; ++k)
+        tab();
+    EXPECT_EQ(QApplication::focusWidget(), window->row(1).actionList()) << "after the navigation";
+    for (int n = 1; n < 5; ++n)
+        tab();  // a row without an action has nothing else to stop at
+    QComboBox* list = window->row(5).actionList();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    while (model.action(5) != static_cast<int>(ActionKind::CustomProgram) &&
+           list->currentIndex() < list->count() - 1)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(model.action(5), static_cast<int>(ActionKind::CustomProgram));
+    window->tick();
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), window->row(5).pathField());
+    tab();
+    ASSERT_EQ(QApplication::focusWidget(), window->row(5).browseButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(model.programPath(5), "/usr/bin/xterm");
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), window->row(5).openModeButton());
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), window->row(6).actionList());
+
+    // Covered by the welcome page, the rows are no Tab stops.
+    window->showWelcomePage(true);
+    EXPECT_FALSE(window->row(5).actionList()->isVisible());
+}
+
+TEST_F(MainWindowTest, TheWheelChangesAnActionListOnlyWithTheFocus) {
+    create();
+    window->showSlotPage(true);
+    model.setAction(3, 4);
+    window->tick();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QComboBox* list = window->row(3).actionList();
+    const auto wheel = [&] {
+        QWheelEvent event(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list, &event);
+        return event.isAccepted();
+    };
+    window->row(1).actionList()->setFocus();
+    EXPECT_FALSE(wheel()) << "left to what is around the list";
+    EXPECT_EQ(list->currentIndex(), 4);
+    EXPECT_EQ(QApplication::focusWidget(), window->row(1).actionList());
+    list->setFocus();
+    wheel();
+    EXPECT_EQ(list->currentIndex(), 5);
+    EXPECT_EQ(model.action(3), 5);
 }
 
 }  // namespace
