@@ -89,6 +89,7 @@ MainWindow::MainWindow(SlotModel& model, SettingsStore& store, UserPrompts& prom
     buildHeader();
     buildNavigation();
     setFixedSize(sizeHint());
+    syncAll();
 }
 
 MainWindow::~MainWindow() = default;
@@ -493,7 +494,7 @@ void MainWindow::showWelcomePage(bool designed) {
         image9_->hide();
         image1_->show();
     }
-    dirty_ = true;
+    enableMenusForPage();
 }
 
 void MainWindow::showSlotPage(bool designed) {
@@ -502,7 +503,7 @@ void MainWindow::showSlotPage(bool designed) {
         image1_->hide();
         image9_->show();
     }
-    dirty_ = true;
+    enableMenusForPage();
 }
 
 bool MainWindow::welcomePageShown() const {
@@ -517,14 +518,18 @@ void MainWindow::pageSwitchFromMenu(bool welcome) {
         showSlotPage(designed);
 }
 
-void MainWindow::tick() {
-    if (!dirty_ && slots_.revision() == seenRevision_)
-        return;
-    dirty_ = false;
+void MainWindow::syncSlot(int slot) {
+    if (IsSlot(slot))
+        row(slot).sync();
+}
+
+void MainWindow::syncAll() {
     for (auto& row : rows_)
         row->sync();
-    seenRevision_ = slots_.revision();
+    enableMenusForPage();
+}
 
+void MainWindow::enableMenusForPage() {
     const bool welcome = welcomePageShown();
     for (const char* name : {"HotKeyVerteilungspeichern1", "HotKeyVerteilungladen1",
                              "AlleHotKeyslschen1", "Willkommen1"}) {
@@ -540,7 +545,7 @@ void MainWindow::tick() {
 void MainWindow::refreshAll() {
     for (auto& row : rows_)
         row->forgetHint();
-    dirty_ = true;
+    syncAll();
 }
 
 void MainWindow::loadDistribution() {

@@ -263,6 +263,7 @@ void OptionsDialog::save() {
     if (mainWindow_)
         mainWindow_->setEnabled(true);
     hide();
+    emit this->saved();
 }
 
 void OptionsDialog::closeEvent(QCloseEvent* event) {

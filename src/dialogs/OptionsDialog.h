@@ -62,6 +62,9 @@ public:
 signals:
     /// Another style radio button was checked.
     void styleChoiceChanged(InterfaceStyle style);
+    /// "Speichern" wrote the dialog's values and closed it: the style and language chosen are
+    /// the ones to keep.
+    void saved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

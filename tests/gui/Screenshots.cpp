@@ -71,7 +71,7 @@ void Shoot(const QString& directory, const char* style) {
     QApplication::processEvents();
     brisko::MainWindow& w = app.mainWindow();
     w.show();
-    w.tick();
+    w.syncAll();
     QApplication::processEvents();
     w.showWelcomePage(app.options().styleChoice() == brisko::InterfaceStyle::Blue ||
                       QString(style) == "Blue");
@@ -80,7 +80,7 @@ void Shoot(const QString& directory, const char* style) {
     w.showSlotPage(QString(style) == "Blue");
     // The first tick's restore of the insert texts, then the row layout.
     brisko::ApplyStoredInsertTexts(app.stored(), app.model());
-    w.tick();
+    w.syncAll();
     app.editor().syncFromModel();
     QApplication::processEvents();
     Save(w, directory + "/main-slots-" + name + ".png");

@@ -108,15 +108,15 @@ int main(int argc, char** argv) {
         }
     });
 
-    QTimer tick;
-    bool first = true;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        brisko::SyncHotkeyRegistration(system, kMainWindow, model);
-        if (first)
-            brisko::testing::AppendLine(log, "ready");
-        first = false;
+    // The slots are fixed for the run: registered once, and again whenever the desktop's
+    // answer for a key changes (a key held elsewhere may have come free).
+    const auto registerAll = [&] { brisko::SyncHotkeyRegistration(system, kMainWindow, model); };
+    QObject::connect(backend.keys.get(), &platform::KeySource::stateChanged, &app, registerAll,
+                     Qt::QueuedConnection);
+    QTimer::singleShot(0, &app, [&] {
+        registerAll();
+        brisko::testing::AppendLine(log, "ready");
     });
-    tick.start(brisko::kTickIntervalMs);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { backend.keys->releaseAll(); });
     return app.exec();
 }
