@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -48,9 +49,11 @@ struct Program {
         store.set("FirstStart", "Yes");
         app->start();
     }
+    /// Writes of the value so far; of any value for "".
     int writesOf(const std::string& name) const {
+        const std::string start = name.empty() ? "Write(" : "Write(" + name + ",";
         return static_cast<int>(std::count_if(store.log.begin(), store.log.end(), [&](auto& line) {
-            return line.rfind("Write(" + name + ",", 0) == 0;
+            return line.rfind(start, 0) == 0;
         }));
     }
     testing::FakeSystemControl system;
@@ -64,6 +67,18 @@ struct Program {
 
 constexpr int kAfterRestoreMs = 2800;
 
+// Runs the event loop until the condition holds; false after the timeout.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 2000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
 TEST(FollowChanges, RowsMarksHintsAndKeysFollowEveryKindOfChangeAndNothingTicksAtIdle) {
     Program p;
     MainWindow& window = p.app->mainWindow();
@@ -74,7 +89,7 @@ TEST(FollowChanges, RowsMarksHintsAndKeysFollowEveryKindOfChangeAndNothingTicksA
     SlotRow& row4 = window.row(4);
     row4.actionList()->setCurrentIndex(18);
     emit row4.actionList()->activated(18);
-    QTRY_VERIFY(p.system.registered().count(SlotHotkeyId(4)));
+    ASSERT_TRUE(WaitFor([&] { return p.system.registered().count(SlotHotkeyId(4)); }));
     EXPECT_FALSE(row4.webButton()->isHidden());
     EXPECT_FALSE(row4.openModeButton()->isHidden());
     EXPECT_FALSE(row4.pathField()->isEnabled());
@@ -89,10 +104,10 @@ TEST(FollowChanges, RowsMarksHintsAndKeysFollowEveryKindOfChangeAndNothingTicksA
     file.setProgramPath(5, "/usr/bin/xterm");
     file.setShowMode(5, ShowMode::Maximized);
     const QString hkv = p.dir.filePath("keys.hkv");
-    SaveHotkeyDistribution(hkv.toStdString(), file);
+    SaveHotkeyDistribution(hkv.toStdString(), file, DistributionDetails::WindowStatesAndTexts);
     p.prompts.files.push_back(hkv);
     window.loadDistribution();
-    QTRY_VERIFY(window.row(5).modeItem(1)->isChecked());
+    ASSERT_TRUE(WaitFor([&] { return window.row(5).modeItem(1)->isChecked(); }));
     EXPECT_EQ(window.row(5).pathField()->text(), "/usr/bin/xterm");
     EXPECT_EQ(row4.webButton()->hint(),
               QString::fromUtf8("Webseite auswählen (Aktuelle Webseite: x)"));
@@ -102,7 +117,7 @@ TEST(FollowChanges, RowsMarksHintsAndKeysFollowEveryKindOfChangeAndNothingTicksA
     // taken when it comes free.
     p.bindings.states[4] = {KeyMark::TakenElsewhere, {}};
     p.app->onKeyStateChanged(5);
-    QTRY_VERIFY(!window.row(5).keyMark()->isHidden());
+    ASSERT_TRUE(WaitFor([&] { return !window.row(5).keyMark()->isHidden(); }));
     EXPECT_TRUE(p.app->retryPlanned());
     p.system.clear();
     QTest::qWait(1800);  // the pauses of 0.5 s and 1 s
@@ -111,30 +126,31 @@ TEST(FollowChanges, RowsMarksHintsAndKeysFollowEveryKindOfChangeAndNothingTicksA
     EXPECT_LE(tries, 3u) << "retried on a growing pause, not at every turn";
     p.bindings.states[4] = {KeyMark::Held, {}};
     p.app->onKeyStateChanged(5);
-    QTRY_VERIFY(!p.app->retryPlanned());
+    ASSERT_TRUE(WaitFor([&] { return !p.app->retryPlanned(); }));
 
     // Idle: not a single call to the system, nothing written.
     p.system.clear();
     p.store.log.clear();
     QTest::qWait(600);
     EXPECT_TRUE(p.system.calls().empty()) << p.system.calls().front();
-    EXPECT_TRUE(p.store.log.empty());
+    EXPECT_EQ(p.writesOf(""), 0);
 }
 
 TEST(FollowChanges, EditsAreWrittenWithinASecondOnceForABurst) {
     Program p;
     MainWindow& window = p.app->mainWindow();
     QTest::qWait(kAfterRestoreMs);
-    EXPECT_EQ(p.store.log.size(), 0u) << "the start writes nothing back";
+    EXPECT_EQ(p.writesOf(""), 0) << "the start writes nothing back";
     window.showSlotPage(true);
     p.app->model().setAction(3, 2);
 
     // A long path typed letter by letter is written once, half a second after the last letter.
     const std::string path = "/opt/ein/langer/pfad/zu/einem/programm/mit/vielen/ordnern/bin/x";
     QLineEdit* field = window.row(3).pathField();
+    ASSERT_TRUE(WaitFor([&] { return field->isEnabled(); }));
     field->setFocus();
     QTest::keyClicks(field, QString::fromStdString(path));
-    QTRY_COMPARE_WITH_TIMEOUT(p.store.get("F3a"), path, 1000);
+    ASSERT_TRUE(WaitFor([&] { return p.store.get("F3a") == path; }, 1000));
     QTest::qWait(300);
     EXPECT_LE(p.writesOf("F3a"), 2) << "not once per letter";
     EXPECT_EQ(p.store.get("F3"), "2");
@@ -143,7 +159,7 @@ TEST(FollowChanges, EditsAreWrittenWithinASecondOnceForABurst) {
     p.app->options().open();
     p.app->options().findChild<QWidget*>("RadioButton3")->setProperty("checked", true);
     p.app->options().save();
-    QTRY_COMPARE_WITH_TIMEOUT(p.store.get("Style"), "Luna", 1000);
+    ASSERT_TRUE(WaitFor([&] { return p.store.get("Style") == "Luna"; }, 1000));
 
     // An edit still waiting when the display goes away is written then.
     p.app->model().setAction(7, 8);
