@@ -13,5 +13,8 @@ inline constexpr const char* kMaker = "Orvalde";
 inline constexpr const char* kFolder = "brisko";
 /// The application id: the desktop file's name and the running copy's bus name.
 inline constexpr const char* kApplicationId = "org.orvalde.brisko";
+/// The switch that hands the running copy a key press ("--trigger F5"), as desktops that start
+/// a command for a key binding call the program.
+inline constexpr const char* kTriggerOption = "--trigger";
 
 }  // namespace brisko::names

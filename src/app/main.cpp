@@ -90,7 +90,7 @@ int main(int argc, char* argv[]) {
     const platform::Backend backend = platform::MakeBackend(
         platform::ChooseSession(std::getenv("BRISKO_BACKEND"), std::getenv("WAYLAND_DISPLAY"),
                                 std::getenv("XDG_SESSION_TYPE")),
-        &store);
+        &store, QApplication::applicationFilePath().toStdString());
     brisko::QtUserRequests requests;
     brisko::desktop::DesktopIntents intents(*backend.input, *backend.windows, *backend.launches,
                                             requests);
@@ -129,6 +129,18 @@ int main(int argc, char* argv[]) {
     brisko::ControlService control;
     QObject::connect(&control, &brisko::ControlService::reloadSlotsRequested, &brisko,
                      &brisko::Application::reloadSlots);
+    QObject::connect(&control, &brisko::ControlService::triggerRequested, &brisko,
+                     [&](int slot, const QString& token) {
+                         backend.launches->handOn(token.toStdString());
+                         brisko.onKeyPressed(slot);
+                         backend.launches->handOn({});
+                     });
+    control.setStatusSource([&] {
+        const bool x11 = backend.session == platform::SessionKind::X11;
+        return brisko::ControlService::Status{
+            x11 ? "x11" : "wayland", QString::fromStdString(backend.keys->name()),
+            QString::fromStdString(backend.input->name()), brisko.keyStatus()};
+    });
     control.registerOn(QDBusConnection::sessionBus());
 
     const int result = QApplication::exec();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <string_view>
+#include <utility>
 
 #include "xdg-activation-v1-client-header.h"
 
@@ -172,6 +173,9 @@ struct ActivationTokens::Connection {
 };
 
 desktop::StartupId ActivationTokens::begin(const platform::LaunchDescription& launch) {
+    // The desktop's own token for the press carries the user's action; a fresh one may not.
+    if (!handedOn_.empty())
+        return {std::exchange(handedOn_, {}), true};
     return {request(ApplicationIdOfEntry(launch.applicationId)), true};
 }
 
