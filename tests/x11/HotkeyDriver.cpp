@@ -108,9 +108,23 @@ int main(int argc, char** argv) {
         }
     });
 
-    // The slots are fixed for the run: registered once, and again whenever the desktop's
-    // answer for a key changes (a key held elsewhere may have come free).
-    const auto registerAll = [&] { brisko::SyncHotkeyRegistration(system, kMainWindow, model); };
+    // The slots are fixed for the run: registered once, again whenever the desktop's answer
+    // for a key changes, and every half second while another client holds one, as the
+    // program retries such a key.
+    QTimer retry;
+    retry.setInterval(500);
+    const auto registerAll = [&] {
+        brisko::SyncHotkeyRegistration(system, kMainWindow, model);
+        bool refused = false;
+        for (int n = 1; n <= brisko::kSlotCount; ++n)
+            refused = refused || (model.action(n) != 0 &&
+                                  system.keyState(n).mark == brisko::KeyMark::TakenElsewhere);
+        if (refused && !retry.isActive())
+            retry.start();
+        else if (!refused)
+            retry.stop();
+    };
+    QObject::connect(&retry, &QTimer::timeout, &app, registerAll);
     QObject::connect(backend.keys.get(), &platform::KeySource::stateChanged, &app, registerAll,
                      Qt::QueuedConnection);
     QTimer::singleShot(0, &app, [&] {
