@@ -67,6 +67,7 @@ void ReturnFreeMemory() {
 
 Application::Application(Environment environment)
     : env_(std::move(environment)),
+      prompts_(env_.prompts),
       pendingSave_({[this] { writeSlots(); }, [this] { writeLanguageAndStyle(); }}) {
     followTimer_.setSingleShot(true);
     followTimer_.setInterval(0);
@@ -91,6 +92,9 @@ Application::~Application() {
 }
 
 void Application::start() {
+    // The start-up's error boxes wait for the first tick: by then the dispatcher is ready, and
+    // the loop each box runs registers the keys and delivers their presses.
+    prompts_.hold();
     splash_ = std::make_unique<SplashWindow>(env_.dataDirectory);
     connect(splash_.get(), &SplashWindow::closed, this, [this] {
         emit finished();
@@ -150,6 +154,7 @@ void Application::start() {
             mainWindow_->fixUpStylePictures();
         languageStep();
         finishTextStep();
+        prompts_.release();
     });
     firstTick_.start();
 }
@@ -157,7 +162,7 @@ void Application::start() {
 void Application::restoreSlots() {
     const std::string systemVersionName = SystemVersionName(env_.system);
     restoring_ = true;
-    RunHandler(env_.prompts, [this] {
+    RunHandler(prompts_, [this] {
         stored_ = ReadSlotSettings(env_.store, slots_);
         storedRead_ = true;
         textStepPending_ = true;
@@ -168,9 +173,14 @@ void Application::restoreSlots() {
             throw BriskoError(stored_.readError);
     });
     restoring_ = false;
-    dispatcher_ = std::make_unique<HotkeyDispatcher>(
-        env_.system, slots_, kKeyOwner, systemVersionName,
-        [this] { RunHandler(env_.prompts, [this] { SaveSlotSettings(env_.store, slots_); }); });
+    // A save that fails ends the shutdown or restart with its error, as any error ends its
+    // handler: ending the session then would lose the slots.
+    auto saveFirst = [this] {
+        finishTextStep();
+        SaveSlotSettings(env_.store, slots_);
+    };
+    dispatcher_ = std::make_unique<HotkeyDispatcher>(env_.system, slots_, kKeyOwner,
+                                                     systemVersionName, saveFirst);
     dispatcher_->setOwnExecutableName(env_.ownExecutableName);
     // The "-autostart" switch and the full restore, 2600 ms after the start.
     OneShot(restoreTimer_, kRestoreMs);
@@ -219,30 +229,30 @@ UpdateDialog& Application::update() {
 void Application::buildWindows() {
     if (mainWindow_)
         return;
-    mainWindow_ =
-        std::make_unique<MainWindow>(slots_, env_.store, env_.prompts, env_.dataDirectory);
+    // Every window meets a picture that cannot be loaded: the user hears of it once.
+    prompts_.hold();
+    mainWindow_ = std::make_unique<MainWindow>(slots_, env_.store, prompts_, env_.dataDirectory);
     MainWindow* main = mainWindow_.get();
     main->applyInterfaceStyle();
     main->setApplicationFolders(env_.applicationFolders);
-    env_.prompts.setParentWindow(main);
+    prompts_.setParentWindow(main);
 
     info_ = std::make_unique<InfoDialog>(env_.dataDirectory);
     info_->setMainWindow(main);
     options_ = std::make_unique<OptionsDialog>(
-        env_.store, env_.prompts,
+        env_.store, prompts_,
         OptionsDialog::StartPage{[main] { main->showWelcomePage(true); },
                                  [main] { main->showSlotPage(true); }},
         env_.dataDirectory);
     options_->setMainWindow(main);
-    editor_ =
-        std::make_unique<TextEditorDialog>(slots_, env_.store, env_.prompts, env_.dataDirectory);
+    editor_ = std::make_unique<TextEditorDialog>(slots_, env_.store, prompts_, env_.dataDirectory);
     editor_->setMainWindow(main);
     QString versionCopy = env_.versionCopy;
     if (versionCopy.isEmpty())
         versionCopy = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/" +
                       names::kFolder + "/version.nfo";
     update_ = std::make_unique<UpdateDialog>(
-        env_.store, env_.prompts, *opener_,
+        env_.store, prompts_, *opener_,
         UpdateDialog::Config{env_.updateSite, versionCopy, env_.dataDirectory, env_.httpModule});
     update_->setMainWindow(main);
 
@@ -269,6 +279,7 @@ void Application::buildWindows() {
     if (env_.keyBindings)
         for (int n = 1; n <= kSlotCount; ++n)
             main->row(n).setKeyState(env_.keyBindings->keyState(n));
+    prompts_.release();
 }
 
 void Application::showMainWindow() {
@@ -319,7 +330,7 @@ void Application::firstStartNotice() {
 }
 
 void Application::languageStep() {
-    RunHandler(env_.prompts, [this] {
+    RunHandler(prompts_, [this] {
         const std::string lang = OpenSettingsKey(env_.store).read(setting_names::kLanguage);
         const std::string fileName = LanguageFileName(lang);
         if (fileName.empty())
@@ -328,7 +339,7 @@ void Application::languageStep() {
             InstallationDirectory(env_.store, env_.dataDirectory.toStdString());
         const auto lines = ReadLanguageFile(JoinPath(directory, "") + fileName);
         if (!lines) {
-            env_.prompts.ShowMessage(QString::fromStdString(LanguageFileErrorMessage(fileName)));
+            prompts_.ShowMessage(QString::fromStdString(LanguageFileErrorMessage(fileName)));
             return;
         }
         // Kept for the windows that are built later.

@@ -12,6 +12,7 @@
 
 #include "BriskoVersion.h"
 #include "ControlBus.h"
+#include "ProgramNames.h"
 #include "hotkeys/BriskoError.h"
 #include "hotkeys/HotkeySlot.h"
 #include "hotkeys/KeyBindings.h"
@@ -91,7 +92,7 @@ public:
                 return guarded([this] { return list(); });
             if (option == "--status")
                 return status();
-            if (option == "--trigger")
+            if (option == names::kTriggerOption)
                 return trigger(i + 1 < argc_ ? argv_[i + 1] : "");
             if (option == "--export" || option == "--import") {
                 const bool named = i + 1 < argc_;
