@@ -154,6 +154,9 @@ void Application::start() {
             mainWindow_->fixUpStylePictures();
         languageStep();
         finishTextStep();
+        // The desktop learns the actions' names once the language is known.
+        changedKeys_.set();
+        scheduleFollow();
         prompts_.release();
     });
     firstTick_.start();
@@ -347,9 +350,6 @@ void Application::languageStep() {
         languageItem_ = LanguageListItem(lang);
         languageTexts_ = lines->extras;
         actionNames_ = ActionNames(*lines);
-        // The desktop learns the actions' names in the new language.
-        changedKeys_.set();
-        scheduleFollow();
         applyLanguage(
             {mainWindow_.get(), options_.get(), editor_.get(), update_.get(), trayMenu_.get()});
     });
@@ -442,7 +442,7 @@ bool Application::syncKeyBindings(std::bitset<kSlotCount> changed, bool retry) {
         const int index = slots_.action(n);
         const QString& name =
             IsCatalogueAction(index) ? actionNames_[static_cast<std::size_t>(index)] : kNoName;
-        if (name != describedActions_[n - 1]) {
+        if (firstTickDone_ && name != describedActions_[n - 1]) {
             describedActions_[n - 1] = name;
             env_.keyBindings->describeKey(n, name.toStdString());
         }
