@@ -100,6 +100,7 @@ MainWindow::MainWindow(SlotModel& model, SettingsStore& store, UserPrompts& prom
     orderTabStops();
     nameControls();
     setFixedSize(sizeHint());
+    syncAll();
 }
 
 void MainWindow::orderTabStops() {
@@ -539,7 +540,7 @@ void MainWindow::showWelcomePage(bool designed) {
         image9_->hide();
         image1_->show();
     }
-    dirty_ = true;
+    enableMenusForPage();
 }
 
 void MainWindow::showSlotPage(bool designed) {
@@ -549,7 +550,7 @@ void MainWindow::showSlotPage(bool designed) {
         image1_->hide();
         image9_->show();
     }
-    dirty_ = true;
+    enableMenusForPage();
 }
 
 bool MainWindow::welcomePageShown() const {
@@ -564,14 +565,18 @@ void MainWindow::pageSwitchFromMenu(bool welcome) {
         showSlotPage(designed);
 }
 
-void MainWindow::tick() {
-    if (!dirty_ && slots_.revision() == seenRevision_)
-        return;
-    dirty_ = false;
+void MainWindow::syncSlot(int slot) {
+    if (IsSlot(slot))
+        row(slot).sync();
+}
+
+void MainWindow::syncAll() {
     for (auto& row : rows_)
         row->sync();
-    seenRevision_ = slots_.revision();
+    enableMenusForPage();
+}
 
+void MainWindow::enableMenusForPage() {
     const bool welcome = welcomePageShown();
     for (const char* name : {"HotKeyVerteilungspeichern1", "HotKeyVerteilungladen1",
                              "AlleHotKeyslschen1", "Willkommen1"}) {
@@ -588,7 +593,7 @@ void MainWindow::refreshAll() {
     nameControls();
     for (auto& row : rows_)
         row->forgetHint();
-    dirty_ = true;
+    syncAll();
 }
 
 void MainWindow::loadDistribution() {

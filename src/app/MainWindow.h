@@ -22,8 +22,8 @@ class SettingsStore;
 class UserPrompts;
 
 /// The main window "Orvalde - Brisko": menus, the navigation of the three interface styles,
-/// the welcome page and the slot page with its eleven rows. It edits the slot model; tick()
-/// keeps the controls in line with the model.
+/// the welcome page and the slot page with its eleven rows. It edits the slot model; whoever
+/// learns of a slot's change has syncSlot() bring its row in line with the model.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -44,11 +44,8 @@ public:
     void showSlotPage(bool designed);
     bool welcomePageShown() const;
 
-    /// One pass of the continuous rules: row layout, check marks, hints, menu enabling.
-    /// Returns at once when neither the model nor the page changed since the last pass.
-    void tick();
-    /// Makes the next tick set every control again and names the controls anew (after texts
-    /// were replaced).
+    /// Sets every control of the rows and the menus again and names the controls anew (after
+    /// texts were replaced).
     void refreshAll();
 
 signals:
@@ -64,6 +61,10 @@ signals:
     void textEditorRequested(int slot);
 
 public slots:
+    /// Slot n changed: its row's layout, check marks and hints follow the model.
+    void syncSlot(int slot);
+    /// Every row and the page's menu commands follow the model.
+    void syncAll();
     /// The style that the options dialog has chosen; the menu's page switches use the
     /// designed variant only for "Blue".
     void setPageSwitchStyle(InterfaceStyle style) { pageSwitchStyle_ = style; }
@@ -114,6 +115,8 @@ private:
     void pageSwitchFromMenu(bool welcome);
     void welcomeFromMenu() { pageSwitchFromMenu(true); }
     void slotsFromMenu() { pageSwitchFromMenu(false); }
+    /// The file commands work on the slot page, "Hot Key setzen" on the welcome page.
+    void enableMenusForPage();
     void markNavigation(QLabel* red);
     /// Raises and activates the open modal dialog, if any.
     void bringDialogForward();
@@ -163,8 +166,6 @@ private:
     QStringList applicationFolders_;
     QString lastDistribution_;  // the last .hkv file loaded or saved: its folder comes next
 
-    unsigned long long seenRevision_ = ~0ull;
-    bool dirty_ = true;
     bool shownWelcome_ = true;
 };
 

@@ -20,6 +20,7 @@
 #include "dialogs/QtUserPrompts.h"
 #include "dialogs/QtUserRequests.h"
 #include "platform/Backend.h"
+#include "platform/DisplayLoss.h"
 #include "platform/decoder/SystemControlDecoder.h"
 #include "platform/services/DataDirectory.h"
 #include "platform/services/DesktopEntry.h"
@@ -128,6 +129,10 @@ int main(int argc, char* argv[]) {
     requests.setTexts(&brisko.languageTexts());
     QObject::connect(backend.keys.get(), &platform::KeySource::pressed, &brisko,
                      &brisko::Application::onKeyPressed);
+    QObject::connect(backend.keys.get(), &platform::KeySource::stateChanged, &brisko,
+                     &brisko::Application::onKeyStateChanged);
+    // A display server that goes away takes the program with it; the edits stay.
+    platform::OnDisplayLost([&brisko] { brisko.saveBeforeLosingTheDisplay(); });
     brisko.start();
     // Later starts of the program (a second start, "--import", "--trigger") reach this copy
     // over the session bus.

@@ -296,6 +296,7 @@ void OptionsDialog::save() {
     if (mainWindow_)
         mainWindow_->setEnabled(true);
     hide();
+    emit this->saved();
 }
 
 void OptionsDialog::keyPressEvent(QKeyEvent* event) {

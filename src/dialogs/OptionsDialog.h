@@ -64,6 +64,9 @@ signals:
     void styleChoiceChanged(InterfaceStyle style);
     /// The user chose an item of the language list (0 German, 1 English).
     void languageChoiceChanged(int item);
+    /// "Speichern" wrote the dialog's values and closed it: the style and language chosen are
+    /// the ones to keep.
+    void saved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 // The program on a private desktop: started as a user would, driven with real key presses and
 // the window manager, its settings file read back afterwards.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -128,6 +129,22 @@ protected:
         xcb_disconnect(c);
     }
 
+    // F1's action list, opened with the mouse; typing the letter picks the first action that
+    // begins with it. The list is a window of its own: it is awaited open before typing and
+    // closed afterwards. False when it did not open or close.
+    bool chooseForF1(const std::string& letter) {
+        const std::string window = visibleWindow(kMainTitle);
+        focus(window);
+        const auto closed = programWindows();
+        session->xdotool({"mousemove", "--window", window, "100", "122"});
+        session->xdotool({"click", "1"});
+        if (!X11Session::waitUntil([&] { return programWindows() > closed; }))
+            return false;
+        press(letter);
+        press("Return");
+        return X11Session::waitUntil([&] { return programWindows() == closed; });
+    }
+
     fs::path program_;
     std::string configHome_;
 };
@@ -167,19 +184,7 @@ TEST_F(ProgramTest, AnActionChosenInTheSlotEditorWorksAtOnce) {
     // window appears at 2500 ms by the same clock, however slowly the program started, so the
     // wait counts from there; nothing shows the moment itself.
     std::this_thread::sleep_for(1s);
-    const std::string window = visibleWindow(kMainTitle);
-    focus(window);
-    // F1's action list, opened with the mouse; typing picks "Alles minimieren". The list is a
-    // window of its own: it is awaited open before typing and closed before the key press.
-    const auto closed = programWindows();
-    session->xdotool({"mousemove", "--window", window, "100", "122"});
-    session->xdotool({"click", "1"});
-    ASSERT_TRUE(X11Session::waitUntil([&] { return programWindows() > closed; }))
-        << "no list opened";
-    press("a");
-    press("Return");
-    ASSERT_TRUE(X11Session::waitUntil([&] { return programWindows() == closed; }))
-        << "list still open";
+    ASSERT_TRUE(chooseForF1("a"));  // "Alles minimieren"
     ASSERT_EQ(session->xprop({"-root", "_NET_SHOWING_DESKTOP"}).find("= 1"), std::string::npos);
     press("F1");
     EXPECT_TRUE(X11Session::waitUntil([&] {
@@ -188,6 +193,33 @@ TEST_F(ProgramTest, AnActionChosenInTheSlotEditorWorksAtOnce) {
     ::kill(brisko, SIGTERM);
     ASSERT_TRUE(waitExit(brisko));
     EXPECT_EQ(get("F1"), "1");
+}
+
+TEST_F(ProgramTest, AnEditIsOnDiskWithinASecondAndOutlivesAKillAndALostDisplay) {
+    set({{"FirstStart", "Yes"}, {"Willkommen", "Nein"}});
+    for (const bool loseDisplay : {false, true}) {
+        SCOPED_TRACE(loseDisplay ? "X server killed" : "kill -9");
+        const pid_t brisko = start();
+        ASSERT_TRUE(waitVisible(kMainTitle));
+        std::this_thread::sleep_for(1s);  // past the restore of the stored slots at 2.6 s
+        // "Alles minimieren" the first time, "Datum/Zeit (Dialog)" the second.
+        ASSERT_TRUE(chooseForF1(loseDisplay ? "d" : "a"));
+        const std::string chosen = loseDisplay ? "4" : "1";
+        EXPECT_TRUE(X11Session::waitUntil([&] { return get("F1") == chosen; }, 1s));
+        std::this_thread::sleep_for(500ms);  // 1.5 s after the edit
+        if (loseDisplay) {
+            session->killDisplay();
+            int status = -1;
+            ASSERT_TRUE(X11Session::waitUntil([&] { return session->hasExited(brisko, &status); }));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                << X11Session::readFile(path("brisko.out"));
+        } else {
+            ::kill(brisko, SIGKILL);
+            ASSERT_TRUE(waitExit(brisko));
+        }
+        EXPECT_EQ(get("F1"), chosen);
+    }
 }
 
 // A later start asks the running copy over the session bus to show its window and ends; one

@@ -447,7 +447,6 @@ TEST(ApplicationTest, EveryMenuCommandReachesItsWindow) {
             w.showWelcomePage(true);
         else if (name != "Willkommen1" && w.welcomePageShown())
             w.showSlotPage(true);
-        w.tick();
         p.prompts.log.clear();
         w.action(name.toLatin1().constData())->trigger();
         EXPECT_TRUE(effects.at(name)());
@@ -500,7 +499,6 @@ TEST(ApplicationTest, ALockedKeyKeepsTheAdministratorsValuesWhateverTheUserDoes)
     app.start();
     SlotModel& model = app.model();
     MainWindow& window = app.mainWindow();
-    window.tick();
     EXPECT_EQ(model.action(5), 18);
     EXPECT_EQ(model.webAddress(5), "https://schule.example");
     EXPECT_EQ(model.action(6), 8);

@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, RowLayoutFollowsTheActionWithinOneTick) {
     model.setProgramPath(4, "/usr/bin/xterm");
 
     model.setAction(4, 2);
-    window->tick();
+    window->syncAll();
     EXPECT_TRUE(row.pathField()->isEnabled());
     EXPECT_FALSE(row.browseButton()->isHidden());
     EXPECT_EQ(row.browseButton()->x(), 560);
@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, RowLayoutFollowsTheActionWithinOneTick) {
     EXPECT_EQ(row.actionList()->currentIndex(), 2);
 
     model.setAction(4, 18);
-    window->tick();
+    window->syncAll();
     EXPECT_FALSE(row.pathField()->isEnabled());
     EXPECT_EQ(row.pathField()->text(), "/usr/bin/xterm") << "a disabled path keeps its text";
     EXPECT_FALSE(row.webButton()->isHidden());
@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, RowLayoutFollowsTheActionWithinOneTick) {
     EXPECT_TRUE(row.browseButton()->isHidden());
 
     model.setAction(4, 17);
-    window->tick();
+    window->syncAll();
     EXPECT_FALSE(row.textButton()->isHidden());
     EXPECT_EQ(row.textButton()->x(), 560);
     EXPECT_EQ(row.textButton()->width(), 119);
@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, RowLayoutFollowsTheActionWithinOneTick) {
 
     for (int other : {0, 6, 21, kNoAction}) {
         model.setAction(4, other);
-        window->tick();
+        window->syncAll();
         EXPECT_FALSE(row.pathField()->isEnabled()) << other;
         EXPECT_TRUE(row.browseButton()->isHidden() && row.webButton()->isHidden() &&
                     row.openModeButton()->isHidden() && row.textButton()->isHidden())
@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, UserEditsReachTheModel) {
     row.actionList()->setCurrentIndex(2);
     emit row.actionList()->activated(2);
     EXPECT_EQ(model.action(3), 2);
-    window->tick();
+    window->syncAll();
     row.pathField()->setText("/bin/true");
     emit row.pathField()->textEdited("/bin/true");
     EXPECT_EQ(model.programPath(3), "/bin/true");
@@ -163,12 +163,12 @@ TEST_F(MainWindowTest, UserEditsReachTheModel) {
 TEST_F(MainWindowTest, WebButtonHintShowsTheAddress) {
     create();
     SlotRow& row = window->row(2);
-    window->tick();
+    window->syncAll();
     EXPECT_EQ(row.webButton()->hint(), QString::fromUtf8("Webseite auswählen"));
     prompts.inputs = {QString("x")};
     window->editWebAddress(2);
     EXPECT_EQ(model.webAddress(2), "x");
-    window->tick();
+    window->syncAll();
     EXPECT_EQ(row.webButton()->hint(),
               QString::fromUtf8("Webseite auswählen (Aktuelle Webseite: x)"));
 
@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, WebButtonHintShowsTheAddress) {
 
     prompts.inputs = {QString()};
     window->editWebAddress(2);
-    window->tick();
+    window->syncAll();
     EXPECT_EQ(model.webAddress(2), "");
     EXPECT_EQ(row.webButton()->hint(), QString::fromUtf8("Webseite auswählen"));
 }
@@ -189,14 +189,14 @@ TEST_F(MainWindowTest, CheckMarksFollowARestoredShowMode) {
     SlotRow& row = window->row(5);
     EXPECT_TRUE(row.modeItem(0)->isChecked());
     model.setShowMode(5, "3");
-    window->tick();
+    window->syncAll();
     EXPECT_TRUE(row.modeItem(1)->isChecked());
     EXPECT_FALSE(row.modeItem(0)->isChecked());
     EXPECT_EQ(row.modeItem(1)->objectName(), "MenuItem11");
     EXPECT_EQ(row.showModeField()->text(), "3");
 
     model.setShowMode(5, "7");  // unknown: field and marks stay
-    window->tick();
+    window->syncAll();
     EXPECT_TRUE(row.modeItem(1)->isChecked());
     EXPECT_EQ(model.showMode(5), "7");
 }
@@ -206,13 +206,13 @@ TEST_F(MainWindowTest, MenuCommandsAreEnabledByPage) {
     const char* slotCommands[] = {"HotKeyVerteilungspeichern1", "HotKeyVerteilungladen1",
                                   "AlleHotKeyslschen1", "Willkommen1"};
     window->showWelcomePage(true);
-    window->tick();
+    window->syncAll();
     for (const char* name : slotCommands)
         EXPECT_FALSE(window->action(name)->isEnabled()) << name;
     EXPECT_TRUE(window->action("HotKeysetzen1")->isEnabled());
 
     window->showSlotPage(true);
-    window->tick();
+    window->syncAll();
     for (const char* name : slotCommands)
         EXPECT_TRUE(window->action(name)->isEnabled()) << name;
     EXPECT_FALSE(window->action("HotKeysetzen1")->isEnabled());
@@ -340,7 +340,7 @@ TEST_F(MainWindowTest, DeleteAllAskedNoChangesNothingYesClearsAll) {
 
     prompts.yes = true;
     window->deleteAll();
-    EmptyUnusedInsertTexts(model);  // the program's next tick
+    EmptyUnusedInsertTexts(model);  // what the program does after the change
     for (int n = 1; n <= kSlotCount; ++n) {
         EXPECT_EQ(model.action(n), 0);
         EXPECT_EQ(model.programPath(n), "");
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, DesktopEntryPathShowsTheApplicationsNameAndIcon) {
     const QString plainHint = field->toolTip();
     model.setAction(1, 2);
     model.setProgramPath(1, entry.toStdString());
-    window->tick();
+    window->syncAll();
     EXPECT_TRUE(field->toolTip().contains("<b>Probe &amp; Co</b>"))
         << field->toolTip().toStdString();
     EXPECT_TRUE(field->toolTip().contains("<img src=\"data:image/png"));
@@ -386,7 +386,7 @@ TEST_F(MainWindowTest, DesktopEntryPathShowsTheApplicationsNameAndIcon) {
     EXPECT_FALSE(field->actions().first()->icon().isNull());
 
     model.setProgramPath(1, "/usr/bin/xterm");
-    window->tick();
+    window->syncAll();
     EXPECT_EQ(field->toolTip(), plainHint);
     EXPECT_TRUE(field->actions().isEmpty());
 }
@@ -487,7 +487,7 @@ TEST_F(MainWindowTest, HoverMarksOfTheDesignedNavigation) {
 TEST_F(MainWindowTest, RowButtonsOpenTheirTools) {
     create();
     model.setAction(9, 17);
-    window->tick();
+    window->syncAll();
     emit window->row(9).textButton()->clicked();
     EXPECT_EQ(openedEditor, 9);
     EXPECT_EQ(window->row(9).textButton()->objectName(), "ImageButton53");

@@ -77,7 +77,7 @@ void Shoot(const QString& directory, const char* style, bool english) {
     QApplication::processEvents();
     brisko::MainWindow& w = app.mainWindow();
     w.show();
-    w.tick();
+    w.syncAll();
     QApplication::processEvents();
     w.showWelcomePage(app.options().styleChoice() == brisko::InterfaceStyle::Blue ||
                       QString(style) == "Blue");
@@ -86,7 +86,7 @@ void Shoot(const QString& directory, const char* style, bool english) {
     w.showSlotPage(QString(style) == "Blue");
     // The first tick's restore of the insert texts, then the row layout.
     brisko::ApplyStoredInsertTexts(app.stored(), app.model());
-    w.tick();
+    w.syncAll();
     app.editor().syncFromModel();
     QApplication::processEvents();
     // The focus ring, on the first browse button, as Tab leaves it there.
