@@ -501,7 +501,7 @@ TEST_F(MainWindowTest, RowButtonsOpenTheirTools) {
 TEST_F(MainWindowTest, TheKeyboardAloneChoosesAProgramForF5) {
     create();
     window->showSlotPage(true);
-    window->tick();
+    window->syncAll();
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -519,7 +519,7 @@ TEST_F(MainWindowTest, TheKeyboardAloneChoosesAProgramForF5) {
            list->currentIndex() < list->count() - 1)
         QTest::keyClick(list, Qt::Key_Down);
     ASSERT_EQ(model.action(5), static_cast<int>(ActionKind::CustomProgram));
-    window->tick();
+    window->syncAll();
     tab();
     EXPECT_EQ(QApplication::focusWidget(), window->row(5).pathField());
     tab();
@@ -540,7 +540,7 @@ TEST_F(MainWindowTest, TheWheelChangesAnActionListOnlyWithTheFocus) {
     create();
     window->showSlotPage(true);
     model.setAction(3, 4);
-    window->tick();
+    window->syncAll();
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
