@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
     const platform::Backend backend = platform::MakeBackend(
         platform::ChooseSession(std::getenv("BRISKO_BACKEND"), std::getenv("WAYLAND_DISPLAY"),
                                 std::getenv("XDG_SESSION_TYPE")),
-        &store);
+        &store, QApplication::applicationFilePath().toStdString());
     brisko::QtUserRequests requests;
     brisko::desktop::DesktopIntents intents(*backend.input, *backend.windows, *backend.launches,
                                             requests);

@@ -10,6 +10,9 @@
 #include "platform/wayland/KWinShowDesktop.h"
 #include "platform/wayland/PortalKeyboard.h"
 #include "platform/wayland/PortalShortcuts.h"
+#include "platform/wlroots/HyprlandBindings.h"
+#include "platform/wlroots/SwayBindings.h"
+#include "platform/wlroots/VirtualKeyboard.h"
 #include "platform/x11/X11Backend.h"
 
 namespace brisko::platform {
@@ -52,13 +55,38 @@ bool OnPlasma() {
     return desktop::CurrentDesktop(value ? value : "") == desktop::Desktop::Kde;
 }
 
-void AddWaylandMechanisms(Backend& backend, SettingsStore* store) {
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Sway and Hyprland offer neither GlobalShortcuts nor RemoteDesktop through their portals that
+// bind a bare key or type (Hyprland's GlobalShortcuts leaves the key to the user's
+// configuration): their own IPC binds the keys, their virtual keyboard types.
+bool AddWlrootsMechanisms(Backend& backend, const std::string& program,
+                          const std::string& display) {
+    const std::string sway = Environment("SWAYSOCK");
+    const std::string hyprland = Environment("HYPRLAND_INSTANCE_SIGNATURE");
+    if (!sway.empty())
+        backend.keys = std::make_unique<wlroots::SwayBindings>(sway, program);
+    else if (!hyprland.empty())
+        backend.keys = std::make_unique<wlroots::HyprlandBindings>(
+            wlroots::HyprlandSocketFolder(Environment("XDG_RUNTIME_DIR"), hyprland), program);
+    else
+        return false;
+    backend.input = std::make_unique<wlroots::VirtualKeyboard>(display);
+    return true;
+}
+
+void AddWaylandMechanisms(Backend& backend, SettingsStore* store, const std::string& program) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    backend.keys = std::make_unique<wayland::PortalShortcuts>(bus);
     // The tokens come from the session's compositor, whether Qt draws through it or through
     // XWayland.
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    backend.launches = std::make_unique<wayland::ActivationTokens>(display ? display : "");
+    const std::string display = Environment("WAYLAND_DISPLAY");
+    backend.launches = std::make_unique<wayland::ActivationTokens>(display);
+    if (AddWlrootsMechanisms(backend, program, display))
+        return;
+    backend.keys = std::make_unique<wayland::PortalShortcuts>(bus);
     backend.input = std::make_unique<wayland::PortalKeyboard>(bus, store);
     if (OnPlasma())
         backend.windows = std::make_unique<wayland::KWinShowDesktop>(bus);
@@ -77,11 +105,11 @@ SessionKind ChooseSession(const char* forced, const char* waylandDisplay, const 
     return SessionKind::X11;
 }
 
-Backend MakeBackend(SessionKind session, SettingsStore* store) {
+Backend MakeBackend(SessionKind session, SettingsStore* store, const std::string& program) {
     Backend backend;
     backend.session = session;
     if (session == SessionKind::Wayland)
-        AddWaylandMechanisms(backend, store);
+        AddWaylandMechanisms(backend, store, program);
     else
         x11::AddX11Mechanisms(backend);
     if (!backend.keys)

@@ -30,7 +30,9 @@ struct Backend {
 };
 
 /// The mechanisms for the session, from what it offers. The store keeps what a desktop granted
-/// (may be null). Needs the QGuiApplication to exist.
-Backend MakeBackend(SessionKind session, SettingsStore* store = nullptr);
+/// (may be null). program: the running program's absolute path, for desktops whose own key
+/// bindings start it with the trigger option. Needs the QGuiApplication to exist.
+Backend MakeBackend(SessionKind session, SettingsStore* store = nullptr,
+                    const std::string& program = {});
 
 }  // namespace brisko::platform

@@ -211,8 +211,11 @@ Handle SystemControlDecoder::OpenProcess(std::uint32_t, bool, std::uint32_t proc
 }
 
 bool SystemControlDecoder::TerminateProcess(Handle process, unsigned exitCode) {
-    // What is queued for the display server goes out before the process may end.
+    // What is queued for the display server goes out, and the keys go back to the desktop,
+    // before the process may end: only the program's own copies are ever ended, this one among
+    // them, and a desktop's own bindings of the keys would outlive it.
     intents_.flush();
+    keys_.releaseAll();
     return processes_.terminate(process, exitCode);
 }
 

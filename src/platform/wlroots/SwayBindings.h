@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+#include "CompositorBindings.h"
+#include "SwayIpc.h"
+#include "UnixStream.h"
+
+namespace brisko::wlroots {
+
+/// Keys as Sway's bindings, through its IPC socket (SWAYSOCK): `bindsym Fn exec <program>
+/// --trigger Fn`, taken back with `unbindsym Fn`. The user's bare bindings are read from the
+/// configuration Sway loaded; a reload is seen through Sway's workspace events. Each request is
+/// answered within the answer time or the connection counts as broken.
+class SwayBindings : public CompositorBindings {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kDefaultAnswer{3000};
+
+    SwayBindings(std::string socketPath, std::string program,
+                 std::chrono::milliseconds answer = kDefaultAnswer);
+    ~SwayBindings() override;
+
+    std::string name() const override { return "Sway key bindings"; }
+
+protected:
+    bool connectToCompositor(std::string& reason) override;
+    bool connected() const override { return commands_.isOpen(); }
+    void askUserBindings() override;
+    void bind(int functionKey, const std::string& command) override;
+    void unbind(int functionKey) override;
+    void awaitAnswers(std::chrono::milliseconds timeout) override;
+
+private:
+    using Answer = std::function<void(const QByteArray&)>;
+    void request(std::uint32_t type, const QByteArray& payload, Answer answer);
+    void onCommandBytes(const QByteArray& bytes);
+    void onEventBytes(const QByteArray& bytes);
+    void broken(const std::string& reason);
+
+    std::string socketPath_;
+    std::chrono::milliseconds answerTime_;
+    UnixStream commands_;
+    UnixStream events_;
+    sway::MessageReader commandReader_;
+    sway::MessageReader eventReader_;
+    std::deque<Answer> answers_;  // Sway answers requests in order
+    QTimer answerTimer_;
+};
+
+}  // namespace brisko::wlroots
