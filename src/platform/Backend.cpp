@@ -10,9 +10,9 @@
 #include "platform/wayland/KWinShowDesktop.h"
 #include "platform/wayland/PortalKeyboard.h"
 #include "platform/wayland/PortalShortcuts.h"
+#include "platform/wlroots/CompositorInput.h"
 #include "platform/wlroots/HyprlandBindings.h"
 #include "platform/wlroots/SwayBindings.h"
-#include "platform/wlroots/VirtualKeyboard.h"
 #include "platform/x11/X11Backend.h"
 
 namespace brisko::platform {
@@ -67,14 +67,17 @@ bool AddWlrootsMechanisms(Backend& backend, const std::string& program,
                           const std::string& display) {
     const std::string sway = Environment("SWAYSOCK");
     const std::string hyprland = Environment("HYPRLAND_INSTANCE_SIGNATURE");
+    std::unique_ptr<wlroots::CompositorBindings> keys;
     if (!sway.empty())
-        backend.keys = std::make_unique<wlroots::SwayBindings>(sway, program);
+        keys = std::make_unique<wlroots::SwayBindings>(sway, program);
     else if (!hyprland.empty())
-        backend.keys = std::make_unique<wlroots::HyprlandBindings>(
+        keys = std::make_unique<wlroots::HyprlandBindings>(
             wlroots::HyprlandSocketFolder(Environment("XDG_RUNTIME_DIR"), hyprland), program);
     else
         return false;
-    backend.input = std::make_unique<wlroots::VirtualKeyboard>(display);
+    backend.input = std::make_unique<wlroots::CompositorInput>(
+        std::make_unique<wlroots::VirtualKeyboard>(display), *keys);
+    backend.keys = std::move(keys);
     return true;
 }
 

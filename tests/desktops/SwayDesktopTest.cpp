@@ -1,6 +1,7 @@
 // The program on a real Sway, headless: its keys are Sway's own bindings made at run time, its
 // typing goes through Sway's virtual keyboard, and the user's bindings stay as they were.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "SwaySession.h"
 #include "X11Session.h"
@@ -23,7 +24,8 @@ TEST(SwayDesktop, KeysAreSwaysBindingsBesideTheUsersAndGoneAfterwards) {
         {"FirstStart", "Yes"}, {"F5", "2"},  {"F5a", sway.recorder("started-f5")},
         {"F5aa", "1"},         {"F6", "2"},  {"F6a", sway.recorder("started-f6")},
         {"F6aa", "1"},         {"F7", "2"},  {"F7a", sway.recorder("started-f7")},
-        {"F7aa", "1"},         {"F8", "17"}, {"F8c", "Grüße, ẞtraße €"}};
+        {"F7aa", "1"},         {"F8", "17"}, {"F8c", "Grüße, ẞtraße €"},
+        {"F9", "11"}};
     {
         IniSettingsStore store(sway.dir() + "/config");
         SettingsKey key = OpenSettingsKey(store);
@@ -60,6 +62,16 @@ TEST(SwayDesktop, KeysAreSwaysBindingsBesideTheUsersAndGoneAfterwards) {
     EXPECT_TRUE(X11Session::waitUntil([&] {
         return X11Session::readFile(typed) == assigned.at("F8c");
     })) << X11Session::readFile(typed);
+
+    // Close program: Alt+F4 means nothing to Sway; the focused window is closed all the same.
+    const pid_t closed = sway.spawn({BRISKO_TEXT_WINDOW, "--title", "Closed"}, "closed.out",
+                                    {{"QT_QPA_PLATFORM", "wayland"}});
+    ASSERT_TRUE(X11Session::waitUntil([&] { return sway.focused("Closed"); }));
+    sway.press("F9");
+    EXPECT_TRUE(X11Session::waitUntil([&] {
+        return ::waitpid(closed, nullptr, WNOHANG) == closed;
+    })) << X11Session::readFile(sway.dir() + "/closed.out");
+    EXPECT_TRUE(X11Session::waitUntil([&] { return sway.focused("Typed"); }));
 
     // Once Brisko has ended, F5 reaches the focused window and F12 is still the user's.
     SwaySession::stop(brisko);

@@ -33,6 +33,8 @@ public:
     /// Takes back every binding made, waiting (bounded) for the compositor to have done it.
     void releaseAll() override;
     KeyState state(int functionKey) const override;
+    /// Asks the compositor to close the focused window; nothing without a connection.
+    virtual void closeFocusedWindow() = 0;
 
 protected:
     /// The user's bare binding of a key, as the compositor shows it; empty for none.

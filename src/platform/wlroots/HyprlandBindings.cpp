@@ -117,6 +117,11 @@ void HyprlandBindings::bind(int functionKey, const std::string& command) {
             });
 }
 
+void HyprlandBindings::closeFocusedWindow() {
+    if (connected())
+        request("dispatch killactive", [](const std::string&) {});
+}
+
 void HyprlandBindings::unbind(int functionKey) {
     request("keyword unbind ," + KeyName(functionKey), [](const std::string&) {});
 }

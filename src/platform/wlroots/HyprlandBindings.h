@@ -28,6 +28,8 @@ public:
 
     std::string name() const override { return "Hyprland key bindings"; }
 
+    void closeFocusedWindow() override;
+
 protected:
     bool connectToCompositor(std::string& reason) override;
     bool connected() const override { return events_.isOpen(); }

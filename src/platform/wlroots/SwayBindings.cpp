@@ -70,6 +70,10 @@ void SwayBindings::bind(int functionKey, const std::string& command) {
     });
 }
 
+void SwayBindings::closeFocusedWindow() {
+    request(sway::kRunCommand, "kill", [](const QByteArray&) {});
+}
+
 void SwayBindings::unbind(int functionKey) {
     request(sway::kRunCommand, QByteArray::fromStdString("unbindsym " + KeyName(functionKey)),
             [](const QByteArray&) {});

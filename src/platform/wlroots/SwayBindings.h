@@ -26,6 +26,8 @@ public:
 
     std::string name() const override { return "Sway key bindings"; }
 
+    void closeFocusedWindow() override;
+
 protected:
     bool connectToCompositor(std::string& reason) override;
     bool connected() const override { return commands_.isOpen(); }
