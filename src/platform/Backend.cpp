@@ -62,14 +62,15 @@ std::string Environment(const char* name) {
 
 // Sway and Hyprland offer neither GlobalShortcuts nor RemoteDesktop through their portals that
 // bind a bare key or type (Hyprland's GlobalShortcuts leaves the key to the user's
-// configuration): their own IPC binds the keys, their virtual keyboard types.
+// configuration): their own IPC binds the keys, their virtual keyboard types. Hyprland's
+// bindings start the program itself with the trigger option; Sway tells of its own.
 bool AddWlrootsMechanisms(Backend& backend, const std::string& program,
                           const std::string& display) {
     const std::string sway = Environment("SWAYSOCK");
     const std::string hyprland = Environment("HYPRLAND_INSTANCE_SIGNATURE");
     std::unique_ptr<wlroots::CompositorBindings> keys;
     if (!sway.empty())
-        keys = std::make_unique<wlroots::SwayBindings>(sway, program);
+        keys = std::make_unique<wlroots::SwayBindings>(sway);
     else if (!hyprland.empty())
         keys = std::make_unique<wlroots::HyprlandBindings>(
             wlroots::HyprlandSocketFolder(Environment("XDG_RUNTIME_DIR"), hyprland), program);

@@ -8,8 +8,6 @@ namespace {
 constexpr std::chrono::milliseconds kLastWords{1000};
 }
 
-CompositorBindings::CompositorBindings(std::string program) : program_(std::move(program)) {}
-
 bool CompositorBindings::available() const {
     return lostReason_.empty();
 }
@@ -68,6 +66,10 @@ void CompositorBindings::sync() {
     askUserBindings();
 }
 
+bool CompositorBindings::isHeld(int functionKey) const {
+    return wanted_.count(functionKey) && bound_.count(functionKey);
+}
+
 void CompositorBindings::userBindingsKnown(UserBindings userBindings) {
     asking_ = false;
     userBindings_ = std::move(userBindings);
@@ -80,10 +82,10 @@ void CompositorBindings::bindKnownFree() {
     for (int key : wanted_) {
         if (bound_.count(key) || binding_.count(key))
             continue;
-        const std::string command = TriggerCommand(program_, key);
+        std::string reason;
+        const std::string command = bindingCommand(key, reason);
         if (command.empty()) {
-            setState(key,
-                     {KeyMark::Refused, "the program's path cannot be handed on: " + program_});
+            setState(key, {KeyMark::Refused, reason});
             continue;
         }
         if (const std::string users = userBindings_(key); !users.empty()) {

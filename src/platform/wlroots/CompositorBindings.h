@@ -10,9 +10,9 @@
 
 namespace brisko::wlroots {
 
-/// Keys as a compositor's own key bindings made at run time: a key asked for is bound to run
-/// the program with the trigger option and the key's name, and the binding is taken back when
-/// the key is given back and when the program ends. The user's own configuration is never
+/// Keys as a compositor's own key bindings made at run time: a key asked for is bound to a
+/// command that tells the program of the press, and the binding is taken back when the key is
+/// given back and when the program ends. The user's own configuration is never
 /// written: a key that the user's bindings hold bare already stays the user's (TakenElsewhere,
 /// with the user's binding as the reason) and is looked at again when the compositor reloads
 /// its configuration, which also drops every binding made at run time, so Brisko's are made
@@ -24,8 +24,7 @@ namespace brisko::wlroots {
 class CompositorBindings : public platform::KeySource {
     Q_OBJECT
 public:
-    /// program: the running program's absolute path.
-    explicit CompositorBindings(std::string program);
+    CompositorBindings() = default;
 
     bool available() const override;
     bool take(int functionKey) override;
@@ -40,11 +39,11 @@ protected:
     /// The user's bare binding of a key, as the compositor shows it; empty for none.
     using UserBindings = std::function<std::string(int functionKey)>;
 
-    const std::string& program() const { return program_; }
-
     /// Connects; false with the reason when the compositor cannot be reached.
     virtual bool connectToCompositor(std::string& reason) = 0;
     virtual bool connected() const = 0;
+    /// The command that key n's binding runs; empty, with the reason, when there can be none.
+    virtual std::string bindingCommand(int functionKey, std::string& reason) const = 0;
     /// Asks for the user's bindings; answered with userBindingsKnown.
     virtual void askUserBindings() = 0;
     /// Binds the key to the command line; answered with bindAnswered.
@@ -53,6 +52,8 @@ protected:
     /// Waits at most timeout for the answers still due (at the program's end).
     virtual void awaitAnswers(std::chrono::milliseconds timeout) = 0;
 
+    /// Whether the compositor holds the key for the program (a press of it is the program's).
+    bool isHeld(int functionKey) const;
     void userBindingsKnown(UserBindings userBindings);
     void bindAnswered(int functionKey, bool accepted, const std::string& error);
     /// The compositor reloaded its configuration.
@@ -65,7 +66,6 @@ private:
     void bindKnownFree();
     void setState(int functionKey, KeyState state);
 
-    std::string program_;
     bool asking_ = false;  // the user's bindings are asked for
     UserBindings userBindings_;
     std::string lostReason_;  // why there is no connection; empty while there is one

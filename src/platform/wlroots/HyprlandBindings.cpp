@@ -37,7 +37,7 @@ std::string HyprlandUserBinding(const QByteArray& binds, int functionKey,
 
 HyprlandBindings::HyprlandBindings(std::string folder, std::string program,
                                    std::chrono::milliseconds answer)
-    : CompositorBindings(std::move(program)), folder_(std::move(folder)), answerTime_(answer) {
+    : folder_(std::move(folder)), program_(std::move(program)), answerTime_(answer) {
     answerTimer_.setSingleShot(true);
     connect(&answerTimer_, &QTimer::timeout, this, [this] { broken("Hyprland did not answer"); });
     connect(&events_, &UnixStream::received, this, &HyprlandBindings::onEventBytes);
@@ -98,10 +98,17 @@ void HyprlandBindings::answered() {
         sendNext();
 }
 
+std::string HyprlandBindings::bindingCommand(int functionKey, std::string& reason) const {
+    std::string command = TriggerCommand(program_, functionKey);
+    if (command.empty())
+        reason = "the program's path cannot be handed to Hyprland: " + program_;
+    return command;
+}
+
 void HyprlandBindings::askUserBindings() {
     request("j/binds", [this](const std::string& reply) {
         userBindingsKnown([binds = QByteArray::fromStdString(reply), this](int key) {
-            return HyprlandUserBinding(binds, key, TriggerCommand(program(), key));
+            return HyprlandUserBinding(binds, key, TriggerCommand(program_, key));
         });
     });
 }

@@ -21,7 +21,8 @@ class HyprlandBindings : public CompositorBindings {
 public:
     static constexpr std::chrono::milliseconds kDefaultAnswer{3000};
 
-    /// folder: the instance's socket folder (see HyprlandSocketFolder).
+    /// folder: the instance's socket folder (see HyprlandSocketFolder). program: the running
+    /// program's absolute path, which the bindings run with the trigger option.
     HyprlandBindings(std::string folder, std::string program,
                      std::chrono::milliseconds answer = kDefaultAnswer);
     ~HyprlandBindings() override;
@@ -31,6 +32,7 @@ public:
     void closeFocusedWindow() override;
 
 protected:
+    std::string bindingCommand(int functionKey, std::string& reason) const override;
     bool connectToCompositor(std::string& reason) override;
     bool connected() const override { return events_.isOpen(); }
     void askUserBindings() override;
@@ -51,6 +53,7 @@ private:
     void broken(const std::string& reason);
 
     std::string folder_;
+    std::string program_;
     std::chrono::milliseconds answerTime_;
     UnixStream events_;
     QByteArray eventLine_;

@@ -4,11 +4,8 @@
 
 namespace brisko::wlroots {
 
-SwayBindings::SwayBindings(std::string socketPath, std::string program,
-                           std::chrono::milliseconds answer)
-    : CompositorBindings(std::move(program)),
-      socketPath_(std::move(socketPath)),
-      answerTime_(answer) {
+SwayBindings::SwayBindings(std::string socketPath, std::chrono::milliseconds answer)
+    : socketPath_(std::move(socketPath)), answerTime_(answer) {
     answerTimer_.setSingleShot(true);
     connect(&answerTimer_, &QTimer::timeout, this, [this] { broken("Sway did not answer"); });
     connect(&commands_, &UnixStream::received, this, &SwayBindings::onCommandBytes);
@@ -32,7 +29,7 @@ bool SwayBindings::connectToCompositor(std::string& reason) {
         return false;
     }
     // A reload drops the bindings made at run time and may change the user's own.
-    events_.send(sway::Encode(sway::kSubscribe, R"(["workspace","shutdown"])"));
+    events_.send(sway::Encode(sway::kSubscribe, R"(["workspace","shutdown","binding"])"));
     return true;
 }
 
@@ -61,9 +58,12 @@ void SwayBindings::askUserBindings() {
     });
 }
 
+std::string SwayBindings::bindingCommand(int functionKey, std::string&) const {
+    return sway::PressCommand(functionKey);
+}
+
 void SwayBindings::bind(int functionKey, const std::string& command) {
-    const auto bind =
-        QByteArray::fromStdString("bindsym " + KeyName(functionKey) + " exec " + command);
+    const auto bind = QByteArray::fromStdString("bindsym " + KeyName(functionKey) + " " + command);
     request(sway::kRunCommand, bind, [this, functionKey](const QByteArray& payload) {
         const sway::CommandOutcome outcome = sway::ParseCommandReply(payload);
         bindAnswered(functionKey, outcome.success, outcome.error);
@@ -116,6 +116,10 @@ void SwayBindings::onEventBytes(const QByteArray& bytes) {
             return broken("Sway is shutting down");
         if (message->type == sway::kWorkspaceEvent && sway::IsReload(message->payload))
             reloaded();
+        if (message->type == sway::kBindingEvent) {
+            if (const int key = sway::PressedKey(message->payload); key && isHeld(key))
+                emit pressed(key);
+        }
         if (!events_.isOpen())
             return;
     }

@@ -11,17 +11,19 @@
 
 namespace brisko::wlroots {
 
-/// Keys as Sway's bindings, through its IPC socket (SWAYSOCK): `bindsym Fn exec <program>
-/// --trigger Fn`, taken back with `unbindsym Fn`. The user's bare bindings are read from the
-/// configuration Sway loaded; a reload is seen through Sway's workspace events. Each request is
-/// answered within the answer time or the connection counts as broken.
+/// Keys as Sway's bindings, through its IPC socket (SWAYSOCK): `bindsym Fn nop brisko Fn`,
+/// taken back with `unbindsym Fn`. Sway tells of every binding it runs as a binding event on
+/// the same socket, and the press is emitted from there: no program is started per press, which
+/// would cost tens of milliseconds. The user's bare bindings are read from the configuration
+/// Sway loaded; a reload is seen through Sway's workspace events. Each request is answered
+/// within the answer time or the connection counts as broken.
 class SwayBindings : public CompositorBindings {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kDefaultAnswer{3000};
 
-    SwayBindings(std::string socketPath, std::string program,
-                 std::chrono::milliseconds answer = kDefaultAnswer);
+    explicit SwayBindings(std::string socketPath,
+                          std::chrono::milliseconds answer = kDefaultAnswer);
     ~SwayBindings() override;
 
     std::string name() const override { return "Sway key bindings"; }
@@ -29,6 +31,7 @@ public:
     void closeFocusedWindow() override;
 
 protected:
+    std::string bindingCommand(int functionKey, std::string& reason) const override;
     bool connectToCompositor(std::string& reason) override;
     bool connected() const override { return commands_.isOpen(); }
     void askUserBindings() override;

@@ -166,6 +166,23 @@ std::string BareKeyBinding(const std::string& config, int functionKey) {
     return {};
 }
 
+std::string PressCommand(int functionKey) {
+    return "nop brisko " + KeyName(functionKey);
+}
+
+int PressedKey(const QByteArray& bindingEvent) {
+    const QJsonObject event = QJsonDocument::fromJson(bindingEvent).object();
+    if (event.value("change").toString() != "run")
+        return 0;
+    const std::string command =
+        event.value("binding").toObject().value("command").toString().toStdString();
+    for (int key = 1; key <= 11; ++key) {
+        if (command == PressCommand(key))
+            return key;
+    }
+    return 0;
+}
+
 bool IsReload(const QByteArray& workspaceEvent) {
     return QJsonDocument::fromJson(workspaceEvent).object().value("change").toString() == "reload";
 }

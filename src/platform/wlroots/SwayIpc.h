@@ -17,6 +17,7 @@ inline constexpr std::uint32_t kGetConfig = 9;
 /// Events carry the high bit; the rest is the event's number.
 inline constexpr std::uint32_t kEventBit = 0x80000000u;
 inline constexpr std::uint32_t kWorkspaceEvent = kEventBit | 0;
+inline constexpr std::uint32_t kBindingEvent = kEventBit | 5;
 inline constexpr std::uint32_t kShutdownEvent = kEventBit | 6;
 
 struct Message {
@@ -57,6 +58,12 @@ std::string ConfigText(const QByteArray& payload);
 /// does. Sway lets a later binding of the same key replace the user's silently, and unbinding
 /// it would then take the user's away too.
 std::string BareKeyBinding(const std::string& config, int functionKey);
+
+/// The command of Brisko's binding of function key n: a no-op that names the key, so that the
+/// binding event Sway sends when it runs tells which key was pressed.
+std::string PressCommand(int functionKey);
+/// The function key whose binding a binding event's payload tells of; 0 for any other binding.
+int PressedKey(const QByteArray& bindingEvent);
 
 /// Whether a workspace event's payload tells of a reload of the configuration, after which
 /// bindings made at run time are gone.
