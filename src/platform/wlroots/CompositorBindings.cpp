@@ -77,10 +77,8 @@ void CompositorBindings::userBindingsKnown(UserBindings userBindings) {
 }
 
 void CompositorBindings::bindKnownFree() {
-    if (!userBindings_)
-        return;
     for (int key : wanted_) {
-        if (bound_.count(key) || binding_.count(key))
+        if (!userBindings_ || bound_.count(key) || binding_.count(key))
             continue;
         std::string reason;
         const std::string command = bindingCommand(key, reason);
