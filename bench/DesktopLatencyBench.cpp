@@ -67,7 +67,7 @@ void PrintSway(int runs, std::vector<double>& floorMs) {
         key.close();
     }
     sway.start();
-    sway.spawn({BRISKO_PROGRAM}, "brisko.out", {{"QT_QPA_PLATFORM", "wayland"}});
+    sway.spawnOwn({BRISKO_PROGRAM}, "brisko.out", {{"QT_QPA_PLATFORM", "wayland"}});
     std::vector<double> ignored;
     if (!X11Session::waitUntil([&] { return PressOnce(sway, "F5", fifo, ignored); }, 60s)) {
         std::printf("Sway: F5 was not bound\n");

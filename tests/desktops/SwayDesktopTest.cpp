@@ -35,7 +35,7 @@ TEST(SwayDesktop, KeysAreSwaysBindingsBesideTheUsersAndGoneAfterwards) {
     }
     sway.start();
     const pid_t brisko =
-        sway.spawn({BRISKO_PROGRAM}, "brisko.out", {{"QT_QPA_PLATFORM", "wayland"}});
+        sway.spawnOwn({BRISKO_PROGRAM}, "brisko.out", {{"QT_QPA_PLATFORM", "wayland"}});
 
     // Brisko's keys start their programs; the user's own keep theirs, F7 included.
     ASSERT_TRUE(sway.pressUntilLogged("F5", sway.log("started-f5")))
@@ -52,8 +52,8 @@ TEST(SwayDesktop, KeysAreSwaysBindingsBesideTheUsersAndGoneAfterwards) {
 
     // Insert text types through the virtual keyboard into the focused window.
     const std::string typed = sway.dir() + "/typed";
-    sway.spawn({BRISKO_TEXT_WINDOW, "--title", "Typed", "--out", typed}, "text.out",
-               {{"QT_QPA_PLATFORM", "wayland"}});
+    sway.spawnOwn({BRISKO_TEXT_WINDOW, "--title", "Typed", "--out", typed}, "text.out",
+                  {{"QT_QPA_PLATFORM", "wayland"}});
     ASSERT_TRUE(X11Session::waitUntil([&] {
         sway.run({"swaymsg", "[title=\"^Typed$\"] focus"});
         return sway.focused("Typed");
@@ -64,8 +64,8 @@ TEST(SwayDesktop, KeysAreSwaysBindingsBesideTheUsersAndGoneAfterwards) {
     })) << X11Session::readFile(typed);
 
     // Close program: Alt+F4 means nothing to Sway; the focused window is closed all the same.
-    const pid_t closed = sway.spawn({BRISKO_TEXT_WINDOW, "--title", "Closed"}, "closed.out",
-                                    {{"QT_QPA_PLATFORM", "wayland"}});
+    const pid_t closed = sway.spawnOwn({BRISKO_TEXT_WINDOW, "--title", "Closed"}, "closed.out",
+                                       {{"QT_QPA_PLATFORM", "wayland"}});
     ASSERT_TRUE(X11Session::waitUntil([&] { return sway.focused("Closed"); }));
     sway.press("F9");
     EXPECT_TRUE(X11Session::waitUntil([&] {

@@ -103,8 +103,9 @@ std::string SwaySession::recorder(const std::string& name) {
 
 void SwaySession::start() {
     handOver();
+    // Only the programs under test use the bus: it runs as the test's own user, as they do.
     started_.push_back(
-        spawn({"dbus-daemon", "--nofork", "--config-file=" + dir_ + "/bus.conf"}, "bus.log"));
+        spawnOwn({"dbus-daemon", "--nofork", "--config-file=" + dir_ + "/bus.conf"}, "bus.log"));
     if (!X11Session::waitUntil([&] { return fs::exists(dir_ + "/run/bus"); }))
         throw std::runtime_error("the session bus did not start");
     started_.push_back(spawn({"sway", "-d", "-c", dir_ + "/sway.conf"}, "sway.log"));
@@ -146,7 +147,17 @@ std::string SwaySession::swayLog() const {
 
 pid_t SwaySession::spawn(std::vector<std::string> argv, const std::string& output,
                          const std::map<std::string, std::string>& extra) {
-    if (::getuid() == 0) {
+    return launch(std::move(argv), output, extra, true);
+}
+
+pid_t SwaySession::spawnOwn(std::vector<std::string> argv, const std::string& output,
+                            const std::map<std::string, std::string>& extra) {
+    return launch(std::move(argv), output, extra, false);
+}
+
+pid_t SwaySession::launch(std::vector<std::string> argv, const std::string& output,
+                          const std::map<std::string, std::string>& extra, bool asUser) {
+    if (asUser && ::getuid() == 0) {
         const std::string id = std::to_string(kUser);
         argv.insert(argv.begin(),
                     {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"});

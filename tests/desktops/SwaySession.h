@@ -36,9 +36,13 @@ public:
     /// What Sway said of bindings, commands and its IPC clients.
     std::string swayLog() const;
 
-    /// Starts a program of the session (as its user), output appended to dir()/output.
+    /// Starts a program of the session as its user, output appended to dir()/output.
     pid_t spawn(std::vector<std::string> argv, const std::string& output = "",
                 const std::map<std::string, std::string>& extra = {});
+    /// Starts a program under test in the session's environment as the test's own user: the
+    /// build tree may be closed to the session's user (a clone under /root).
+    pid_t spawnOwn(std::vector<std::string> argv, const std::string& output = "",
+                   const std::map<std::string, std::string>& extra = {});
     /// Runs a program of the session to its end; its output.
     std::string run(const std::vector<std::string>& argv, int* status = nullptr);
     /// A key pressed and released as a keyboard would (wtype).
@@ -55,6 +59,8 @@ public:
 
 private:
     void handOver();
+    pid_t launch(std::vector<std::string> argv, const std::string& output,
+                 const std::map<std::string, std::string>& extra, bool asUser);
 
     std::string dir_;
     std::map<std::string, std::string> env_;
