@@ -39,7 +39,7 @@ screenshots: build
 # The unit and GUI suites built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE_BUILD := build-sanitize
 SANITIZE_TESTS := test_hotkeys test_storage test_ini_store test_x11_backend test_x11_offscreen \
-  test_gui test_widgets
+  test_gui test_widgets test_platform_decoder test_platform_gnome
 test-sanitize: export ASAN_OPTIONS := detect_leaks=1
 test-sanitize: export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 test-sanitize: export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1

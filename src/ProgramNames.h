@@ -13,8 +13,8 @@ inline constexpr const char* kMaker = "Orvalde";
 inline constexpr const char* kFolder = "brisko";
 /// The application id: the desktop file's name and the running copy's bus name.
 inline constexpr const char* kApplicationId = "org.orvalde.brisko";
-/// The option, followed by a key's name ("F5"), with which a desktop's own key binding asks the
-/// running copy to perform that key's action.
+/// The switch that hands the running copy a key press ("--trigger F5"), as desktops that start
+/// a command for a key binding call the program.
 inline constexpr const char* kTriggerOption = "--trigger";
 
 }  // namespace brisko::names

@@ -387,6 +387,17 @@ void Application::syncKeyBindings() {
     }
 }
 
+QStringList Application::keyStatus() const {
+    QStringList keys;
+    for (int n = 1; n <= kSlotCount; ++n) {
+        const KeyState state = env_.keyBindings ? env_.keyBindings->keyState(n) : KeyState{};
+        keys << QStringLiteral("%1\t%2\t%3")
+                    .arg(slots_.action(n))
+                    .arg(KeyMarkName(state.mark), QString::fromStdString(state.trigger));
+    }
+    return keys;
+}
+
 void Application::onKeyPressed(int slot) {
     pendingPresses_.push_back(slot);
     if (performing_)

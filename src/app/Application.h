@@ -106,6 +106,9 @@ public:
 
     /// The texts added to the language files, in the chosen language.
     const ExtraTexts& languageTexts() const { return languageTexts_; }
+    /// Each key's action and what the desktop made of it, F1..F11: "ACTION\tMARK\tTRIGGER".
+    QStringList keyStatus() const;
+
     /// The stored slots were changed from outside (an import): they replace the slots now, so
     /// that the next save keeps them.
     void reloadSlots();

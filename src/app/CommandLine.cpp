@@ -12,8 +12,10 @@
 
 #include "BriskoVersion.h"
 #include "ControlBus.h"
+#include "ProgramNames.h"
 #include "hotkeys/BriskoError.h"
 #include "hotkeys/HotkeySlot.h"
+#include "hotkeys/KeyBindings.h"
 #include "storage/HotkeyDistribution.h"
 #include "storage/InstallationDirectory.h"
 #include "storage/LanguageFile.h"
@@ -57,10 +59,14 @@ std::string WithoutAccelerator(std::string text) {
     return text;
 }
 
-std::string Fill(std::string text, const std::string& value) {
-    if (const auto at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, value);
+std::string Replace(std::string text, const std::string& mark, const std::string& value) {
+    if (const auto at = text.find(mark); at != std::string::npos)
+        text.replace(at, mark.size(), value);
     return text;
+}
+
+std::string Fill(std::string text, const std::string& value) {
+    return Replace(std::move(text), "%1", value);
 }
 
 class Run {
@@ -84,6 +90,10 @@ public:
             }
             if (option == "--list")
                 return guarded([this] { return list(); });
+            if (option == "--status")
+                return status();
+            if (option == names::kTriggerOption)
+                return trigger(i + 1 < argc_ ? argv_[i + 1] : "");
             if (option == "--export" || option == "--import") {
                 const bool named = i + 1 < argc_;
                 const std::string file = named ? argv_[i + 1] : "";
@@ -214,6 +224,102 @@ private:
             return kFailed;
         }
         return 0;
+    }
+
+    // What the running copy says of its keys, in the chosen language: 0 when every assigned
+    // key is held by the desktop as the bare key.
+    int status() {
+        loadTexts();
+        int argc = 1;
+        char* argv[] = {argv_[0], nullptr};
+        QCoreApplication application(argc, argv);
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(control_bus::kService, control_bus::kPath,
+                                           control_bus::kInterface, control_bus::kStatus);
+        call.setAutoStartService(false);
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const QDBusMessage reply =
+            bus.isConnected() ? bus.call(call, QDBus::Block, kCopyTimeoutMs) : QDBusMessage();
+        const QList<QVariant> values = reply.arguments();
+        if (reply.type() != QDBusMessage::ReplyMessage || values.size() != 4) {
+            fail(texts_.extras[ExtraText::StatusNotRunning]);
+            return kFailed;
+        }
+        const ExtraTexts& t = texts_.extras;
+        std::printf("%s\n",
+                    Fill(t[ExtraText::StatusSession], values[0].toString().toStdString()).c_str());
+        std::printf("%s\n",
+                    Fill(t[ExtraText::StatusKeys], values[1].toString().toStdString()).c_str());
+        std::printf("%s\n",
+                    Fill(t[ExtraText::StatusInput], values[2].toString().toStdString()).c_str());
+        const QStringList keys = values[3].toStringList();
+        bool allHeld = true;
+        for (int n = 1; n <= kSlotCount && n <= keys.size(); ++n) {
+            const QStringList fields = keys[n - 1].split('\t');
+            const int action = fields.value(0).toInt();
+            const KeyMark mark = KeyMarkOfName(fields.value(1).toStdString());
+            const std::string trigger = fields.value(2).toStdString();
+            const std::string key = SlotKeyName(n);
+            const bool assigned = action > 0 && IsCatalogueAction(action);
+            allHeld = allHeld && (!assigned || mark == KeyMark::Held);
+            const std::string name = IsCatalogueAction(action) ? texts_.actions[action] : "";
+            std::string state;
+            switch (mark) {
+                case KeyMark::Held:
+                    state = Fill(t[ExtraText::KeyHeld], key);
+                    break;
+                case KeyMark::OtherTrigger:
+                    state = Replace(Fill(t[ExtraText::KeyOtherTrigger], key), "%2", trigger);
+                    break;
+                case KeyMark::TakenElsewhere:
+                    state = Fill(t[ExtraText::KeyTakenElsewhere], key);
+                    break;
+                case KeyMark::NoTrigger:
+                    state = Fill(t[ExtraText::KeyNoTrigger], key);
+                    break;
+                case KeyMark::Refused:
+                    state = Fill(t[ExtraText::KeyRefused], key);
+                    break;
+                case KeyMark::NoService:
+                    state = Fill(t[ExtraText::KeyNoService], key);
+                    break;
+                case KeyMark::None:
+                    state = assigned ? Fill(t[ExtraText::KeyPending], key) : "";
+                    break;
+            }
+            std::printf("%s\t%s\t%s\n", key.c_str(), name.c_str(), state.c_str());
+        }
+        return allHeld ? 0 : kFailed;
+    }
+
+    // Asks the running copy to perform the key's action, handing on the token this process was
+    // started with so that what the action starts may take the focus.
+    int trigger(const std::string& key) {
+        if (SlotOfKeyName(key) == 0) {
+            loadTexts();
+            fail(Fill(texts_.extras[ExtraText::UnknownKey], key));
+            return kUsage;
+        }
+        std::string token;
+        for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
+            if (const char* value = std::getenv(name); value && *value && token.empty())
+                token = value;
+        int argc = 1;
+        char* argv[] = {argv_[0], nullptr};
+        QCoreApplication application(argc, argv);
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(control_bus::kService, control_bus::kPath,
+                                           control_bus::kInterface, control_bus::kTrigger);
+        call << QString::fromStdString(key) << QString::fromStdString(token);
+        call.setAutoStartService(false);
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const QDBusMessage reply =
+            bus.isConnected() ? bus.call(call, QDBus::Block, kCopyTimeoutMs) : QDBusMessage();
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return 0;
+        loadTexts();
+        fail(Fill(texts_.extras[ExtraText::NotRunning], key));
+        return kFailed;
     }
 
     // Asks a running copy to take the stored keys now; "" when it did or none runs, else why

@@ -20,4 +20,14 @@ inline constexpr const char* kShow = "Show";
 /// use them from now on, so that the next save keeps them.
 inline constexpr const char* kReloadSlots = "ReloadSlots";
 
+/// Trigger(s key, s activation_token): perform the action of key "F1".."F11" as a press would,
+/// handing the token the caller was started with ("" for none) to what the action starts.
+inline constexpr const char* kTrigger = "Trigger";
+/// Status() -> (s session, s key_mechanism, s input_mechanism, as keys): one entry per key F1..F11,
+/// "ACTION\tMARK\tTRIGGER" with the action's index and the mark's name (see KeyMarkName).
+inline constexpr const char* kStatus = "Status";
+
+/// The error of a Trigger for anything but "F1".."F11".
+inline constexpr const char* kUnknownKeyError = "org.orvalde.brisko.Error.UnknownKey";
+
 }  // namespace brisko::control_bus

@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace brisko {
@@ -18,15 +20,29 @@ public:
     /// (no session bus, or another copy holds the name).
     bool registerOn(QDBusConnection bus);
 
+    /// What Status answers.
+    struct Status {
+        QString session;
+        QString keyMechanism;
+        QString inputMechanism;
+        QStringList keys;  // "ACTION\tMARK\tTRIGGER" for F1..F11
+    };
+    /// Where Status finds its answer; without one, Status is not offered.
+    void setStatusSource(std::function<Status()> source) { status_ = std::move(source); }
+
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 signals:
     /// ReloadSlots: the stored slots were changed from outside; the program takes them now.
     void reloadSlotsRequested();
+    /// Trigger: slot n's action is to be performed as a press would; token is the activation
+    /// token (or startup id) the caller was started with, "" for none.
+    void triggerRequested(int slot, const QString& token);
 
 private:
     std::optional<QDBusConnection> bus_;
+    std::function<Status()> status_;
 };
 
 }  // namespace brisko

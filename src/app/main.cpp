@@ -124,6 +124,18 @@ int main(int argc, char* argv[]) {
     brisko::ControlService control;
     QObject::connect(&control, &brisko::ControlService::reloadSlotsRequested, &brisko,
                      &brisko::Application::reloadSlots);
+    QObject::connect(&control, &brisko::ControlService::triggerRequested, &brisko,
+                     [&](int slot, const QString& token) {
+                         backend.launches->handOn(token.toStdString());
+                         brisko.onKeyPressed(slot);
+                         backend.launches->handOn({});
+                     });
+    control.setStatusSource([&] {
+        const bool x11 = backend.session == platform::SessionKind::X11;
+        return brisko::ControlService::Status{
+            x11 ? "x11" : "wayland", QString::fromStdString(backend.keys->name()),
+            QString::fromStdString(backend.input->name()), brisko.keyStatus()};
+    });
     control.registerOn(QDBusConnection::sessionBus());
 
     const int result = QApplication::exec();

@@ -29,6 +29,13 @@ const std::array<const char*, kActionCount> kActionCaptions = {
     "Windows abmelden",
 };
 
+int SlotOfKeyName(const std::string& name) {
+    for (int n = 1; n <= kSlotCount; ++n)
+        if (name == SlotKeyName(n))
+            return n;
+    return 0;
+}
+
 std::string SlotKeyName(int slot) {
     return "F" + std::to_string(slot);
 }

@@ -54,6 +54,8 @@ inline constexpr bool IsSlot(int slot) {
     return slot >= 1 && slot <= kSlotCount;
 }
 std::string SlotKeyName(int slot);  // "F1" .. "F11"
+/// The slot of a key name "F1".."F11" (exactly so); 0 for anything else.
+int SlotOfKeyName(const std::string& name);
 inline constexpr int SlotVirtualKey(int slot) {
     return 111 + slot;
 }

@@ -15,6 +15,11 @@ enum class KeyMark {
     NoService        // this desktop offers programs no global shortcuts
 };
 
+/// The mark's name where it travels as text ("held", "other-trigger", "taken-elsewhere",
+/// "no-trigger", "refused", "no-service", "none"), and back; None for an unknown name.
+const char* KeyMarkName(KeyMark mark);
+KeyMark KeyMarkOfName(const std::string& name);
+
 struct KeyState {
     KeyMark mark = KeyMark::None;
     std::string trigger;  // the desktop's own description of the trigger, where it gave one

@@ -1,10 +1,13 @@
 #include "Backend.h"
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
 
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/gnome/CustomKeybindings.h"
 #include "platform/services/DesktopSettings.h"
 #include "platform/wayland/ActivationTokens.h"
 #include "platform/wayland/KWinShowDesktop.h"
@@ -55,6 +58,18 @@ bool OnPlasma() {
     return desktop::CurrentDesktop(value ? value : "") == desktop::Desktop::Kde;
 }
 
+// Any entry of XDG_CURRENT_DESKTOP ("ubuntu:GNOME"); not the desktops built on GNOME's parts.
+bool OnGnome() {
+    const char* value = std::getenv("XDG_CURRENT_DESKTOP");
+    const QStringList names = QString(value ? value : "").split(':');
+    return names.contains("GNOME", Qt::CaseInsensitive);
+}
+
+std::string PortalsFolder() {
+    const char* folder = std::getenv("XDG_DESKTOP_PORTAL_DIR");
+    return folder && *folder ? folder : "/usr/share/xdg-desktop-portal/portals";
+}
+
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -90,12 +105,44 @@ void AddWaylandMechanisms(Backend& backend, SettingsStore* store, const std::str
     backend.launches = std::make_unique<wayland::ActivationTokens>(display);
     if (AddWlrootsMechanisms(backend, program, display))
         return;
-    backend.keys = std::make_unique<wayland::PortalShortcuts>(bus);
-    backend.input = std::make_unique<wayland::PortalKeyboard>(bus, store);
+    const bool gnome = OnGnome();
+    // GNOME before 48 offers programs no global shortcuts, only its own key bindings.
+    if (gnome && !GnomePortalOffersGlobalShortcuts(PortalsFolder()))
+        backend.keys = std::make_unique<gnome::CustomKeybindings>(program, bus);
+    else
+        backend.keys = std::make_unique<wayland::PortalShortcuts>(bus);
+    backend.input = std::make_unique<wayland::PortalKeyboard>(
+        bus, store, wayland::PortalKeyboard::kDefaultAnswerMs,
+        gnome ? wayland::PortalKeyboard::kGnomeFirstKeyMs : 0);
     if (OnPlasma())
         backend.windows = std::make_unique<wayland::KWinShowDesktop>(bus);
 }
+// The values of a key of a *.portal file, separated by ';'.
+QStringList PortalFileValues(const QString& text, const QString& key) {
+    for (const QString& line : text.split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(key + '='))
+            return trimmed.mid(key.size() + 1).split(';', Qt::SkipEmptyParts);
+    }
+    return {};
+}
 }  // namespace
+
+bool GnomePortalOffersGlobalShortcuts(const std::string& portalsFolder) {
+    const QDir folder(QString::fromStdString(portalsFolder));
+    for (const QString& name : folder.entryList({"*.portal"}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        // A portal file is a few lines; anything larger is not one.
+        if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        if (PortalFileValues(text, "Interfaces")
+                .contains("org.freedesktop.impl.portal.GlobalShortcuts") &&
+            PortalFileValues(text, "UseIn").contains("gnome", Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
 
 SessionKind ChooseSession(const char* forced, const char* waylandDisplay, const char* sessionType) {
     const std::string_view force = forced ? forced : "";

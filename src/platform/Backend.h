@@ -30,9 +30,13 @@ struct Backend {
 };
 
 /// The mechanisms for the session, from what it offers. The store keeps what a desktop granted
-/// (may be null). program: the running program's absolute path, for desktops whose own key
-/// bindings start it with the trigger option. Needs the QGuiApplication to exist.
+/// (may be null); program is the running program's absolute path, for desktops that start a
+/// command for a key. Needs the QGuiApplication to exist.
 Backend MakeBackend(SessionKind session, SettingsStore* store = nullptr,
                     const std::string& program = {});
+
+/// Whether one of the portal backends described in the folder (*.portal files, as the portal
+/// frontend reads them) serves GlobalShortcuts on GNOME: GNOME 48 and later.
+bool GnomePortalOffersGlobalShortcuts(const std::string& portalsFolder);
 
 }  // namespace brisko::platform

@@ -88,6 +88,10 @@ public:
     /// A token that hands the focus on without announcing a start (for the desktop's opener,
     /// which may pass a page to a program that runs already); none where the session has none.
     virtual desktop::StartupId activationToken() { return {}; }
+    /// The token (or startup id) the desktop gave with a press that reached the program from
+    /// outside ("--trigger"): what that press starts is handed it instead of a fresh one. ""
+    /// when the press is done.
+    virtual void handOn(const std::string& /*token*/) {}
 };
 
 }  // namespace brisko::platform

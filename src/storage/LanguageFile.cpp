@@ -1,6 +1,7 @@
 #include "LanguageFile.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "TextFile.h"
 #include "hotkeys/BriskoError.h"
@@ -188,7 +189,7 @@ struct ExtraTextEntry {
     const char* german;
 };
 
-constexpr ExtraTextEntry kExtraTexts[kExtraTextCount] = {
+constexpr ExtraTextEntry kExtraTexts[] = {
     {"KeyHeld", "%1 ist für Brisko vergeben."},
     {"KeyOtherTrigger", "Der Desktop hat diese Aktion auf %2 gelegt statt auf %1."},
     {"KeyTakenElsewhere",
@@ -215,7 +216,15 @@ constexpr ExtraTextEntry kExtraTexts[kExtraTextCount] = {
     {"CopyNotTold",
      "Das laufende Brisko hat die neuen Hot Keys nicht übernommen (%1) und überschreibt sie, "
      "wenn es endet. Beenden Sie Brisko und importieren Sie die Datei dann erneut."},
+    {"NotRunning", "Brisko läuft nicht: nur ein laufendes Brisko kann die Taste %1 ausführen."},
+    {"UnknownKey", "„%1“ ist keine der Tasten F1 bis F11."},
+    {"KeyPending", "Der Desktop hat %1 noch nicht an Brisko vergeben."},
+    {"StatusSession", "Sitzung: %1"},
+    {"StatusKeys", "Tasten über: %1"},
+    {"StatusInput", "Tastatureingaben über: %1"},
+    {"StatusNotRunning", "Brisko läuft nicht."},
 };
+static_assert(std::size(kExtraTexts) == kExtraTextCount, "one entry per extra text");
 
 // A line "Name=text" after the fixed lines; anything else there is skipped.
 void ReadExtraText(const std::string& line, ExtraTexts& extras) {

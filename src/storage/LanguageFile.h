@@ -33,8 +33,15 @@ enum class ExtraText {
     OptionNeedsFile,    ///< command line: option %1 was given without its file
     CopyNotTold,        ///< command line: the running copy did not take the imported keys (%1
                         ///< the reason)
+    NotRunning,         ///< command line: no running copy to perform key %1
+    UnknownKey,         ///< command line: %1 is none of the keys F1 to F11
+    KeyPending,         ///< status: the desktop has not given key %1 yet
+    StatusSession,      ///< status: the kind of session (%1)
+    StatusKeys,         ///< status: the mechanism that takes the keys (%1)
+    StatusInput,        ///< status: the mechanism that types and sends keys (%1)
+    StatusNotRunning,   ///< status: no copy of the program runs
 };
-inline constexpr int kExtraTextCount = 16;
+inline constexpr int kExtraTextCount = 23;
 
 /// The name of an extra text in a language file, e.g. "KeyHeld".
 const char* ExtraTextName(ExtraText text);

@@ -292,6 +292,39 @@ TEST_F(ProgramTest, AnImportReachesTheRunningCopyWhichKeepsItAtItsClose) {
     EXPECT_EQ(get("F2a"), "/bin/true");
 }
 
+// The desktop's own key bindings run "BRZ --trigger Fn": the running copy performs the key's
+// action; without one the call fails at once and starts nothing.
+TEST_F(ProgramTest, TriggerAndStatusAskTheRunningCopyAndFailWithoutOne) {
+    const std::string started = path("triggered.txt");
+    const std::string script = writeScript("bin/triggered.sh", "echo started >> '" + started + "'");
+    set({{"FirstStart", "Yes"}, {"F7", "2"}, {"F7a", script}, {"F7aa", "1"}});
+    const pid_t brisko = start();
+    ASSERT_TRUE(waitVisible(kMainTitle));
+    int status = -1;
+    session->run({program_.string(), "--trigger", "F7"}, &status);
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(X11Session::waitUntil([&] { return fs::exists(started); }));
+    session->run({program_.string(), "--trigger", "F12"}, &status);
+    EXPECT_EQ(status, 2);
+    // What the desktop holds: F7 as the bare key, through the X server's grabs.
+    std::string report;
+    ASSERT_TRUE(X11Session::waitUntil([&] {
+        report = session->run({program_.string(), "--status"}, &status);
+        return status == 0;
+    })) << report;
+    EXPECT_NE(report.find("x11"), std::string::npos) << report;
+    EXPECT_NE(report.find("X11 key grabs"), std::string::npos) << report;
+    EXPECT_NE(report.find("F7\tBenutzerdefiniertes Programm\tF7 ist"), std::string::npos) << report;
+    ::kill(brisko, SIGTERM);
+    ASSERT_TRUE(waitExit(brisko));
+    session->run({program_.string(), "--trigger", "F7"}, &status);
+    EXPECT_EQ(status, 1);
+    session->run({program_.string(), "--status"}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(X11Session::readFile(started), "started\n") << "started once, by the running copy";
+    EXPECT_TRUE(visibleWindow(kMainTitle).empty()) << "no second copy came up";
+}
+
 TEST_F(ProgramTest, SigtermAndSighupSaveTheSlotsButNotTheStyle) {
     for (int signal : {SIGTERM, SIGHUP}) {
         // The ended copy's window may outlive it briefly; the next copy's is the one to await.

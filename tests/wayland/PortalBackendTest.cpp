@@ -138,6 +138,15 @@ TEST_F(PortalBackendTest, SyntheticKeysAndTypedTextGoThroughTheRemoteDesktopKeyb
     EXPECT_TRUE(Spin([&] { return desktop_->mock("Keys") == expected; })) << desktop_->mock("Keys");
 }
 
+TEST_F(PortalBackendTest, OnGnomeAShiftGoesFirstForTheKeyTheDesktopLoses) {
+    start();
+    PortalKeyboard keyboard(*bus_, nullptr, 5000, PortalKeyboard::kGnomeFirstKeyMs);
+    keyboard.key('a', true);
+    keyboard.key('a', false);
+    EXPECT_TRUE(Spin([&] { return desktop_->mock("Keys") == "ffe1+ ffe1- 61+ 61-"; }))
+        << desktop_->mock("Keys");
+}
+
 TEST_F(PortalBackendTest, TheDesktopAsksForTheKeyboardOnceAndTheGrantOutlivesTheRun) {
     // Debian 12's frontend carries no restore tokens for RemoteDesktop: a newer one's behaviour.
     start(true, PortalDesktop::Frontend::RestoringRemoteDesktop);

@@ -189,6 +189,8 @@ bool SystemControlDecoder::AdjustTokenPrivileges(Handle, bool, const TokenPrivil
 }
 
 bool SystemControlDecoder::CloseHandle(Handle handle) {
+    if (handle == ownProcess_)
+        ownProcess_ = kInvalidHandle;
     return processes_.close(handle);
 }
 
@@ -207,15 +209,18 @@ bool SystemControlDecoder::Process32Next(Handle snapshot, ProcessEntry& entry) {
 }
 
 Handle SystemControlDecoder::OpenProcess(std::uint32_t, bool, std::uint32_t processId) {
-    return processes_.open(static_cast<pid_t>(processId));
+    const Handle handle = processes_.open(static_cast<pid_t>(processId));
+    if (static_cast<pid_t>(processId) == ::getpid())
+        ownProcess_ = handle;
+    return handle;
 }
 
 bool SystemControlDecoder::TerminateProcess(Handle process, unsigned exitCode) {
-    // What is queued for the display server goes out, and the keys go back to the desktop,
-    // before the process may end: only the program's own copies are ever ended, this one among
-    // them, and a desktop's own bindings of the keys would outlive it.
+    // What is queued for the display server goes out before the process may end, and keys
+    // that the desktop holds for it (in its settings, which outlive it) are given back.
     intents_.flush();
-    keys_.releaseAll();
+    if (process == ownProcess_ && process != kInvalidHandle)
+        keys_.releaseAll();
     return processes_.terminate(process, exitCode);
 }
 

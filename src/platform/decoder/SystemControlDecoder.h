@@ -62,6 +62,7 @@ private:
     std::string systemDirectory_;
     bool skipPaste_ = false;  // the desktop typed an insert's text: its Ctrl+V is left out
     desktop::ProcessTable processes_;
+    Handle ownProcess_ = kInvalidHandle;  // this process, while opened
 };
 
 }  // namespace brisko::platform

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string_view>
+#include <utility>
 
 #include "WaylandClient.h"
 #include "xdg-activation-v1-client-header.h"
@@ -94,6 +95,9 @@ struct ActivationTokens::Connection {
 };
 
 desktop::StartupId ActivationTokens::begin(const platform::LaunchDescription& launch) {
+    // The desktop's own token for the press carries the user's action; a fresh one may not.
+    if (!handedOn_.empty())
+        return {std::exchange(handedOn_, {}), true};
     return {request(ApplicationIdOfEntry(launch.applicationId)), true};
 }
 

@@ -34,11 +34,13 @@ public:
     /// A token for the entry's application id; no id at all where the compositor gives none.
     desktop::StartupId begin(const platform::LaunchDescription& launch) override;
     desktop::StartupId activationToken() override;
+    void handOn(const std::string& token) override { handedOn_ = token; }
 
 private:
     struct Connection;
     std::unique_ptr<Connection> connection_;
     int waitMs_;
+    std::string handedOn_;
 };
 
 /// The application id of a desktop entry's path: its file name without ".desktop"; empty for

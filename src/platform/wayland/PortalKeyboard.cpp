@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QTimer>
 
 #include "PortalRequest.h"
 #include "storage/SettingNames.h"
@@ -17,6 +18,7 @@ constexpr const char* kRemoteDesktop = "org.freedesktop.portal.RemoteDesktop";
 constexpr unsigned kKeyboard = 1;
 constexpr unsigned kPersistUntilRevoked = 2;
 constexpr std::size_t kMaxQueued = 4096;
+constexpr std::uint32_t kShift = 0xffe1;
 
 QDBusMessage Call(const char* method) {
     return QDBusMessage::createMethodCall(kService, kPath, kRemoteDesktop, method);
@@ -33,8 +35,9 @@ std::uint32_t KeysymOfCharacter(char32_t c) {
     return 0x01000000u | static_cast<std::uint32_t>(c);
 }
 
-PortalKeyboard::PortalKeyboard(QDBusConnection bus, SettingsStore* store, int answerMs)
-    : bus_(std::move(bus)), store_(store), answerMs_(answerMs) {}
+PortalKeyboard::PortalKeyboard(QDBusConnection bus, SettingsStore* store, int answerMs,
+                               int firstKeyMs)
+    : bus_(std::move(bus)), store_(store), answerMs_(answerMs), firstKeyMs_(firstKeyMs) {}
 
 bool PortalKeyboard::typeText(const std::string& text) {
     type(QString::fromStdString(text));
@@ -155,10 +158,19 @@ void PortalKeyboard::startSession() {
                             if (code != 0 || !(results.value("devices").toUInt() & kKeyboard))
                                 return fail();
                             keepToken(results.value("restore_token").toString());
-                            state_ = State::Ready;
-                            for (const auto& [keysym, pressed] : std::exchange(queued_, {}))
-                                notify(keysym, pressed);
+                            if (firstKeyMs_ <= 0)
+                                return ready();
+                            // A key that changes nothing is the one to lose.
+                            notify(kShift, true);
+                            notify(kShift, false);
+                            QTimer::singleShot(firstKeyMs_, this, [this] { ready(); });
                         });
+}
+
+void PortalKeyboard::ready() {
+    state_ = State::Ready;
+    for (const auto& [keysym, pressed] : std::exchange(queued_, {}))
+        notify(keysym, pressed);
 }
 
 void PortalKeyboard::fail() {

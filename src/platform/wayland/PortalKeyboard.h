@@ -20,12 +20,16 @@ namespace brisko::wayland {
 /// Synthetic keys through the RemoteDesktop portal's keyboard. The session starts at the first
 /// key (the desktop may ask the user once; with the restore token kept in the settings it does
 /// not ask again); keys wait for it and are dropped when the desktop declines or does not
-/// answer in time.
+/// answer in time. Where the desktop loses the first key of a session (GNOME: its virtual
+/// keyboard appears with that key), a Shift press and release goes first and the keys wait
+/// firstKeyMs more.
 class PortalKeyboard : public QObject, public platform::Input {
 public:
     static constexpr int kDefaultAnswerMs = 120000;  // the desktop may ask the user first
+    static constexpr int kGnomeFirstKeyMs = 150;
 
-    PortalKeyboard(QDBusConnection bus, SettingsStore* store, int answerMs = kDefaultAnswerMs);
+    PortalKeyboard(QDBusConnection bus, SettingsStore* store, int answerMs = kDefaultAnswerMs,
+                   int firstKeyMs = 0);
 
     std::string name() const override { return "RemoteDesktop portal"; }
     void key(platform::Keysym keysym, bool down) override { send(keysym, down); }
@@ -46,6 +50,7 @@ private:
     QString storedToken() const;
     void keepToken(const QString& token);
     void startSession();
+    void ready();
     void fail();
     void notify(std::uint32_t keysym, bool pressed);
     void sendNext();
@@ -53,6 +58,7 @@ private:
     QDBusConnection bus_;
     SettingsStore* store_;
     int answerMs_;
+    int firstKeyMs_;
     State state_ = State::Idle;
     QString session_;
     std::vector<std::pair<std::uint32_t, bool>> queued_;  // waiting for the session

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace brisko::x11 {
 
@@ -88,6 +89,8 @@ void StartupNotifier::resolveAtoms() {
 }
 
 desktop::StartupId StartupNotifier::begin(const platform::LaunchDescription& launch) {
+    if (!handedOn_.empty())
+        return {std::exchange(handedOn_, {})};
     std::string id = desktop::NewStartupId();
     // Window managers read the time of the user's action from the id's "_TIME" suffix.
     if (const xcb_timestamp_t time = lastPressTime_ ? lastPressTime_() : 0)

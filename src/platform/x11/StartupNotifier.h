@@ -30,6 +30,7 @@ public:
     /// Broadcasts "new:" for a fresh id, which carries the key press's time.
     desktop::StartupId begin(const platform::LaunchDescription& launch) override;
     void cancel(const desktop::StartupId& id) override;
+    void handOn(const std::string& id) override { handedOn_ = id; }
 
     /// Broadcasts "new:" for a launch with the given id.
     void announce(const std::string& id, const platform::LaunchDescription& launch);
@@ -44,6 +45,7 @@ private:
     xcb_window_t root_;
     int screen_;
     std::function<xcb_timestamp_t()> lastPressTime_;
+    std::string handedOn_;  // announced by whoever started the "--trigger" call
     xcb_window_t window_;
     xcb_intern_atom_cookie_t beginCookie_, moreCookie_;
     xcb_atom_t begin_ = XCB_ATOM_NONE;
