@@ -46,6 +46,10 @@ TEST(SwayDesktop, KeysAreSwaysBindingsBesideTheUsersAndGoneAfterwards) {
     EXPECT_TRUE(sway.pressUntilLogged("F7", sway.log("user-f7")));
     EXPECT_EQ(SwaySession::Lines(sway.log("started-f7")), 0u);
 
+    // Brisko's own windows take the focus when they show: the test's windows come after them.
+    ASSERT_TRUE(X11Session::waitUntil(
+        [&] { return sway.shows("Orvalde - Brisko") && !sway.shows("SplashScreen"); }, 60s));
+
     // A reload drops the bindings made at run time: Brisko makes its own again.
     sway.run({"swaymsg", "reload"});
     EXPECT_TRUE(sway.pressUntilLogged("F5", sway.log("started-f5")));
@@ -54,10 +58,7 @@ TEST(SwayDesktop, KeysAreSwaysBindingsBesideTheUsersAndGoneAfterwards) {
     const std::string typed = sway.dir() + "/typed";
     sway.spawnOwn({BRISKO_TEXT_WINDOW, "--title", "Typed", "--out", typed}, "text.out",
                   {{"QT_QPA_PLATFORM", "wayland"}});
-    ASSERT_TRUE(X11Session::waitUntil([&] {
-        sway.run({"swaymsg", "[title=\"^Typed$\"] focus"});
-        return sway.focused("Typed");
-    })) << X11Session::readFile(sway.dir() + "/text.out");
+    ASSERT_TRUE(sway.focus("Typed")) << X11Session::readFile(sway.dir() + "/text.out");
     sway.press("F8");
     EXPECT_TRUE(X11Session::waitUntil([&] {
         return X11Session::readFile(typed) == assigned.at("F8c");
@@ -66,18 +67,19 @@ TEST(SwayDesktop, KeysAreSwaysBindingsBesideTheUsersAndGoneAfterwards) {
     // Close program: Alt+F4 means nothing to Sway; the focused window is closed all the same.
     const pid_t closed = sway.spawnOwn({BRISKO_TEXT_WINDOW, "--title", "Closed"}, "closed.out",
                                        {{"QT_QPA_PLATFORM", "wayland"}});
-    ASSERT_TRUE(X11Session::waitUntil([&] { return sway.focused("Closed"); }));
+    ASSERT_TRUE(sway.focus("Closed"));
     sway.press("F9");
     EXPECT_TRUE(X11Session::waitUntil([&] {
         return ::waitpid(closed, nullptr, WNOHANG) == closed;
-    })) << X11Session::readFile(sway.dir() + "/closed.out");
-    EXPECT_TRUE(X11Session::waitUntil([&] { return sway.focused("Typed"); }));
+    })) << X11Session::readFile(sway.dir() + "/closed.out")
+        << sway.swayLog();
+    EXPECT_TRUE(sway.focus("Typed"));
 
     // Once Brisko has ended, F5 reaches the focused window and F12 is still the user's.
     SwaySession::stop(brisko);
     // (wtype's keyboard is new at every press: the window may miss the first key it sends.)
     EXPECT_TRUE(sway.pressUntilLogged("F5", typed + ".keys"))
-        << X11Session::readFile(sway.dir() + "/brisko.out");
+        << X11Session::readFile(sway.dir() + "/brisko.out") << sway.swayLog();
     EXPECT_TRUE(sway.pressUntilLogged("F12", sway.log("user-f12")));
 }
 

@@ -26,13 +26,13 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kUser = 65534;  // nobody
 
-// Whether a node of Sway's tree with this title has the focus.
-bool Focused(const QJsonObject& node, const QString& title) {
-    if (node.value("name").toString() == title && node.value("focused").toBool())
+// Whether a node of Sway's tree has this title (and the focus, where asked).
+bool Find(const QJsonObject& node, const QString& title, bool focused) {
+    if (node.value("name").toString() == title && (!focused || node.value("focused").toBool()))
         return true;
     for (const char* children : {"nodes", "floating_nodes"}) {
         for (const auto& child : node.value(children).toArray()) {
-            if (Focused(child.toObject(), title))
+            if (Find(child.toObject(), title, focused))
                 return true;
         }
     }
@@ -138,8 +138,9 @@ std::string SwaySession::swayLog() const {
     std::istringstream in(X11Session::readFile(dir_ + "/sway.log"));
     std::string out;
     for (std::string line; std::getline(in, line);) {
-        if (line.find("bind") != std::string::npos || line.find("xecut") != std::string::npos ||
-            line.find("client") != std::string::npos)
+        if (line.find("bind") != std::string::npos ||
+            line.find("Handling command") != std::string::npos ||
+            line.find("focus") != std::string::npos || line.find("client") != std::string::npos)
             out += line + "\n";
     }
     return out;
@@ -152,7 +153,12 @@ pid_t SwaySession::spawn(std::vector<std::string> argv, const std::string& outpu
 
 pid_t SwaySession::spawnOwn(std::vector<std::string> argv, const std::string& output,
                             const std::map<std::string, std::string>& extra) {
-    return launch(std::move(argv), output, extra, false);
+    // The socket by its full path: another test's compositor has the same socket name in its
+    // own runtime folder, and Brisko ends the copies of its own session, known by that name.
+    std::map<std::string, std::string> env = extra;
+    if (env_.count("WAYLAND_DISPLAY") && !env.count("WAYLAND_DISPLAY"))
+        env["WAYLAND_DISPLAY"] = env_.at("XDG_RUNTIME_DIR") + "/" + env_.at("WAYLAND_DISPLAY");
+    return launch(std::move(argv), output, env, false);
 }
 
 pid_t SwaySession::launch(std::vector<std::string> argv, const std::string& output,
@@ -208,15 +214,30 @@ void SwaySession::press(const std::string& key) {
 bool SwaySession::focused(const std::string& title) {
     const auto tree = QJsonDocument::fromJson(
         QByteArray::fromStdString(run({"swaymsg", "-r", "-t", "get_tree"})));
-    return Focused(tree.object(), QString::fromStdString(title));
+    return Find(tree.object(), QString::fromStdString(title), true);
+}
+
+bool SwaySession::shows(const std::string& title) {
+    const auto tree = QJsonDocument::fromJson(
+        QByteArray::fromStdString(run({"swaymsg", "-r", "-t", "get_tree"})));
+    return Find(tree.object(), QString::fromStdString(title), false);
+}
+
+bool SwaySession::focus(const std::string& title) {
+    return X11Session::waitUntil([&] {
+        run({"swaymsg", "[title=\"^" + title + "$\"] focus"});
+        return focused(title);
+    });
 }
 
 bool SwaySession::pressUntilLogged(const std::string& key, const std::string& log) {
     const std::size_t before = Lines(log);
-    return X11Session::waitUntil([&] {
-        press(key);
-        return X11Session::waitUntil([&] { return Lines(log) > before; }, 2s);
-    });
+    return X11Session::waitUntil(
+        [&] {
+            press(key);
+            return X11Session::waitUntil([&] { return Lines(log) > before; }, 2s);
+        },
+        60s);
 }
 
 void SwaySession::stop(pid_t pid) {

@@ -49,6 +49,10 @@ public:
     void press(const std::string& key);
     /// Whether the window with this title has the focus.
     bool focused(const std::string& title);
+    /// Whether a window with this title is there.
+    bool shows(const std::string& title);
+    /// Gives the window with this title the focus and waits until it has it.
+    bool focus(const std::string& title);
     /// Presses the key until the log has grown (the binding may not be made yet).
     bool pressUntilLogged(const std::string& key, const std::string& log);
 

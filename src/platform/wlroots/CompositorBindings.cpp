@@ -5,8 +5,9 @@
 namespace brisko::wlroots {
 
 namespace {
-constexpr std::chrono::milliseconds kLastWords{1000};
-}
+// A busy compositor may take its time; the program ends only this much later.
+constexpr std::chrono::milliseconds kLastWords{3000};
+}  // namespace
 
 bool CompositorBindings::available() const {
     return lostReason_.empty();
