@@ -11,7 +11,8 @@ inline constexpr const char* kProgram = "Brisko";
 inline constexpr const char* kMaker = "Orvalde";
 /// The folder of the program's installed data, library modules and cache.
 inline constexpr const char* kFolder = "brisko";
-/// The application id: the desktop file's name and the running copy's bus name.
+/// The application id: the desktop file's name (without ".desktop"), the icon's name, the id
+/// declared to the portals and the running copy's bus name.
 inline constexpr const char* kApplicationId = "org.orvalde.brisko";
 /// The switch that hands the running copy a key press ("--trigger F5"), as desktops that start
 /// a command for a key binding call the program.

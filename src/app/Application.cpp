@@ -65,13 +65,17 @@ void ReturnFreeMemory() {
 }
 }  // namespace
 
-Application::Application(Environment environment) : env_(std::move(environment)) {}
+Application::Application(Environment environment)
+    : env_(std::move(environment)), prompts_(env_.prompts) {}
 
 Application::~Application() {
     tickTimer_.stop();
 }
 
 void Application::start() {
+    // The start-up's error boxes wait for the first tick: by then the dispatcher is ready, and
+    // the loop each box runs registers the keys and delivers their presses.
+    prompts_.hold();
     splash_ = std::make_unique<SplashWindow>(env_.dataDirectory);
     connect(splash_.get(), &SplashWindow::closed, this, [this] {
         emit finished();
@@ -131,6 +135,7 @@ void Application::start() {
             mainWindow_->fixUpStylePictures();
         languageStep();
         finishTextStep();
+        prompts_.release();
     });
     firstTick_.start();
     tickTimer_.setInterval(kTickIntervalMs);
@@ -141,7 +146,7 @@ void Application::start() {
 
 void Application::restoreSlots() {
     const std::string systemVersionName = SystemVersionName(env_.system);
-    RunHandler(env_.prompts, [this] {
+    RunHandler(prompts_, [this] {
         stored_ = ReadSlotSettings(env_.store, slots_);
         storedRead_ = true;
         textStepPending_ = true;
@@ -151,9 +156,14 @@ void Application::restoreSlots() {
         if (!stored_.readError.empty())
             throw BriskoError(stored_.readError);
     });
-    dispatcher_ = std::make_unique<HotkeyDispatcher>(
-        env_.system, slots_, kKeyOwner, systemVersionName,
-        [this] { RunHandler(env_.prompts, [this] { SaveSlotSettings(env_.store, slots_); }); });
+    // A save that fails ends the shutdown or restart with its error, as any error ends its
+    // handler: ending the session then would lose the slots.
+    auto saveFirst = [this] {
+        finishTextStep();
+        SaveSlotSettings(env_.store, slots_);
+    };
+    dispatcher_ = std::make_unique<HotkeyDispatcher>(env_.system, slots_, kKeyOwner,
+                                                     systemVersionName, saveFirst);
     dispatcher_->setOwnExecutableName(env_.ownExecutableName);
     // The "-autostart" switch and the full restore, 2600 ms after the start.
     OneShot(restoreTimer_, kRestoreMs);
@@ -202,30 +212,30 @@ UpdateDialog& Application::update() {
 void Application::buildWindows() {
     if (mainWindow_)
         return;
-    mainWindow_ =
-        std::make_unique<MainWindow>(slots_, env_.store, env_.prompts, env_.dataDirectory);
+    // Every window meets a picture that cannot be loaded: the user hears of it once.
+    prompts_.hold();
+    mainWindow_ = std::make_unique<MainWindow>(slots_, env_.store, prompts_, env_.dataDirectory);
     MainWindow* main = mainWindow_.get();
     main->applyInterfaceStyle();
     main->setApplicationFolders(env_.applicationFolders);
-    env_.prompts.setParentWindow(main);
+    prompts_.setParentWindow(main);
 
     info_ = std::make_unique<InfoDialog>(env_.dataDirectory);
     info_->setMainWindow(main);
     options_ = std::make_unique<OptionsDialog>(
-        env_.store, env_.prompts,
+        env_.store, prompts_,
         OptionsDialog::StartPage{[main] { main->showWelcomePage(true); },
                                  [main] { main->showSlotPage(true); }},
         env_.dataDirectory);
     options_->setMainWindow(main);
-    editor_ =
-        std::make_unique<TextEditorDialog>(slots_, env_.store, env_.prompts, env_.dataDirectory);
+    editor_ = std::make_unique<TextEditorDialog>(slots_, env_.store, prompts_, env_.dataDirectory);
     editor_->setMainWindow(main);
     QString versionCopy = env_.versionCopy;
     if (versionCopy.isEmpty())
         versionCopy = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/" +
                       names::kFolder + "/version.nfo";
     update_ = std::make_unique<UpdateDialog>(
-        env_.store, env_.prompts, *opener_,
+        env_.store, prompts_, *opener_,
         UpdateDialog::Config{env_.updateSite, versionCopy, env_.dataDirectory, env_.httpModule});
     update_->setMainWindow(main);
 
@@ -251,6 +261,7 @@ void Application::buildWindows() {
     if (env_.keyBindings)
         for (int n = 1; n <= kSlotCount; ++n)
             main->row(n).setKeyState(env_.keyBindings->keyState(n));
+    prompts_.release();
 }
 
 void Application::showMainWindow() {
@@ -301,7 +312,7 @@ void Application::firstStartNotice() {
 }
 
 void Application::languageStep() {
-    RunHandler(env_.prompts, [this] {
+    RunHandler(prompts_, [this] {
         const std::string lang = OpenSettingsKey(env_.store).read(setting_names::kLanguage);
         const std::string fileName = LanguageFileName(lang);
         if (fileName.empty())
@@ -310,7 +321,7 @@ void Application::languageStep() {
             InstallationDirectory(env_.store, env_.dataDirectory.toStdString());
         const auto lines = ReadLanguageFile(JoinPath(directory, "") + fileName);
         if (!lines) {
-            env_.prompts.ShowMessage(QString::fromStdString(LanguageFileErrorMessage(fileName)));
+            prompts_.ShowMessage(QString::fromStdString(LanguageFileErrorMessage(fileName)));
             return;
         }
         // Kept for the windows that are built later.
@@ -359,8 +370,12 @@ void Application::tick() {
 void Application::syncKeyBindings() {
     bool noShortcuts = false;
     for (int n = 1; n <= kSlotCount; ++n) {
-        // The name is shared, not copied: an unchanged one costs a pointer compare.
-        const QString& action = actionNames_[static_cast<std::size_t>(slots_.action(n))];
+        // The name is shared, not copied: an unchanged one costs a pointer compare. A slot
+        // with nothing selected has no name.
+        static const QString kNoName;
+        const int index = slots_.action(n);
+        const QString& action =
+            IsCatalogueAction(index) ? actionNames_[static_cast<std::size_t>(index)] : kNoName;
         if (action != describedActions_[n - 1]) {
             describedActions_[n - 1] = action;
             env_.keyBindings->describeKey(n, action.toStdString());

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "HeldErrorPrompts.h"
 #include "LanguageStep.h"
 #include "dialogs/Look.h"
 #include "hotkeys/HotkeySlot.h"
@@ -159,6 +160,9 @@ private:
     bool trayAvailable() const;
 
     Environment env_;
+    // What the windows and the start-up steps report through: their error boxes wait until the
+    // start-up or the building of the windows is done, each failure in one box.
+    HeldErrorPrompts prompts_;
     SlotModel slots_;
     StoredSlotSettings stored_;
     std::unique_ptr<SplashWindow> splash_;

@@ -64,6 +64,8 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(brisko::names::kProgram);
+    // Desktops and portals know the program by its desktop file.
+    QGuiApplication::setDesktopFileName(brisko::names::kApplicationId);
     QApplication::setQuitOnLastWindowClosed(false);
     QTranslator qtTranslations;
     if (qtTranslations.load(QLocale(QLocale::German), "qtbase", "_",

@@ -15,7 +15,8 @@ extern const char* const kOwnExecutableName;
 /// Performs the action of the slot whose hotkey was pressed.
 class HotkeyDispatcher {
 public:
-    /// saveSlotSettings is called before the shutdown and restart actions.
+    /// saveSlotSettings is called before the shutdown and restart actions; an error it raises
+    /// ends the action there, before the session is asked to end.
     HotkeyDispatcher(SystemControl& system, const SlotModel& slots, WindowHandle mainWindow,
                      std::string systemVersionName, std::function<void()> saveSlotSettings);
 

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "ProgramNames.h"
 #include "platform/gnome/CustomKeybindings.h"
+#include "platform/kde/KWinShowDesktop.h"
+#include "platform/kde/PlasmaShortcuts.h"
 #include "platform/services/DesktopSettings.h"
 #include "platform/wayland/ActivationTokens.h"
-#include "platform/wayland/KWinShowDesktop.h"
 #include "platform/wayland/PortalKeyboard.h"
+#include "platform/wayland/PortalRegistry.h"
 #include "platform/wayland/PortalShortcuts.h"
 #include "platform/wlroots/CompositorInput.h"
 #include "platform/wlroots/HyprlandBindings.h"
@@ -99,6 +102,8 @@ bool AddWlrootsMechanisms(Backend& backend, const std::string& program,
 
 void AddWaylandMechanisms(Backend& backend, SettingsStore* store, const std::string& program) {
     QDBusConnection bus = QDBusConnection::sessionBus();
+    // Before the first portal call: later frontends refuse a caller that has not said who it is.
+    wayland::RegisterApplicationId(bus, names::kApplicationId);
     // The tokens come from the session's compositor, whether Qt draws through it or through
     // XWayland.
     const std::string display = Environment("WAYLAND_DISPLAY");
@@ -106,16 +111,22 @@ void AddWaylandMechanisms(Backend& backend, SettingsStore* store, const std::str
     if (AddWlrootsMechanisms(backend, program, display))
         return;
     const bool gnome = OnGnome();
+    const bool plasma = OnPlasma();
+    const bool plasma5 =
+        plasma && kde::TakesShortcutsOnlyWithSession(std::getenv("KDE_SESSION_VERSION"));
     // GNOME before 48 offers programs no global shortcuts, only its own key bindings.
     if (gnome && !GnomePortalOffersGlobalShortcuts(PortalsFolder()))
         backend.keys = std::make_unique<gnome::CustomKeybindings>(program, bus);
+    else if (plasma5)
+        backend.keys = kde::MakePlasma5Shortcuts(bus);
     else
         backend.keys = std::make_unique<wayland::PortalShortcuts>(bus);
+    // Plasma 5's RemoteDesktop portal ignores keysyms.
     backend.input = std::make_unique<wayland::PortalKeyboard>(
         bus, store, wayland::PortalKeyboard::kDefaultAnswerMs,
-        gnome ? wayland::PortalKeyboard::kGnomeFirstKeyMs : 0);
-    if (OnPlasma())
-        backend.windows = std::make_unique<wayland::KWinShowDesktop>(bus);
+        gnome ? wayland::PortalKeyboard::kGnomeFirstKeyMs : 0, plasma5);
+    if (plasma)
+        backend.windows = std::make_unique<kde::KWinShowDesktop>(bus);
 }
 // The values of a key of a *.portal file, separated by ';'.
 QStringList PortalFileValues(const QString& text, const QString& key) {

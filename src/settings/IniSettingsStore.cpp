@@ -5,16 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QSettings>
-#include <QString>
-#include <QTemporaryFile>
-#include <QVariant>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
+#include "IniFormat.h"
 #include "ProgramNames.h"
 #include "hotkeys/BriskoError.h"
 #include "storage/TextFile.h"
@@ -47,6 +43,8 @@ std::string DirectoryOf(const std::string& path) {
     throw BriskoError(FormatMessage("Fehler beim Setzen der Daten für '%s'", name));
 }
 
+// Earlier versions parsed and rendered the file through scratch copies with this prefix, in the
+// temporary folder or the settings folder; one killed at work left its copy behind.
 constexpr const char* kScratchPrefix = "brisko-ini-";
 // The file holds the user's insert texts: only the user may read it.
 constexpr unsigned kSettingsFileMode = 0600;
@@ -69,40 +67,10 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& prefix) {
     }
 }
 
-// QSettings keeps a per-process cache of the files it has read, keyed by their path; each
-// parse and each rendering therefore goes through a fresh temporary file of its own.
-// The temporary folder comes first; the settings folder serves when that cannot be used.
-std::unique_ptr<QTemporaryFile> TemporaryIni(const std::string& fallbackDir) {
-    for (const QString& dir : {QDir::tempPath(), QString::fromStdString(fallbackDir)}) {
-        auto file = std::make_unique<QTemporaryFile>(dir + "/" + kScratchPrefix +
-                                                     QString::number(::getpid()) + "-XXXXXX");
-        if (!file->open())
-            continue;
-        file->close();
-        return file;
-    }
-    return nullptr;
-}
-
-// Qt stores a value under its key with leading and trailing slashes removed and runs of slashes
-// made one. A hand-edited key in another form ("Lang/") reads as nothing, and writing it back
-// would overwrite the value of the key it stands for.
-bool IsNormalKey(const QString& key) {
-    return !key.isEmpty() && !key.startsWith(u'/') && !key.endsWith(u'/') &&
-           !key.contains(QLatin1String("//"));
-}
-
 }  // namespace
 
 struct IniSettingsStore::Values {
-    // Strings are held as UTF-8, half the size of Qt's own form: a long insert text is held
-    // once more here, for as long as the program runs.
-    struct Entry {
-        std::string text;  // a string value
-        QVariant other;    // any other value, as Qt read it, written back unchanged
-        bool isString = true;
-    };
-    std::map<std::string, Entry> entries;
+    IniValues entries;
     std::optional<FileStamp> stamp;  // of the file the entries were read from or written to
     bool loaded = false;
     std::string firstUnsaved;  // the first value changed since the last write; "" when none
@@ -194,26 +162,7 @@ bool IniSettingsStore::loadIfChanged() {
         values_->unreadable = StampOf(file_).has_value();
         return false;
     }
-    if (bytes.empty()) {
-        values_->unreadable = false;
-        return true;
-    }
-    std::unique_ptr<QTemporaryFile> temp = TemporaryIni(DirectoryOf(file_));
-    if (!temp || !temp->open())
-        return false;
-    temp->write(bytes.data(), static_cast<qint64>(bytes.size()));
-    temp->close();
-    QSettings ini(temp->fileName(), QSettings::IniFormat);
-    for (const QString& key : ini.allKeys()) {
-        if (!IsNormalKey(key))
-            continue;
-        QVariant value = ini.value(key);
-        if (value.typeId() == QMetaType::QString)
-            values_->entries[key.toStdString()] =
-                Values::Entry{value.toString().toStdString(), {}, true};
-        else
-            values_->entries[key.toStdString()] = Values::Entry{{}, std::move(value), false};
-    }
+    values_->entries = ParseIni(bytes);
     values_->unreadable = false;
     return true;
 }
@@ -231,27 +180,14 @@ bool IniSettingsStore::writable() const {
 void IniSettingsStore::flush() {
     if (!cleanedUp_) {
         cleanedUp_ = true;
+        std::error_code error;
         RemoveStaleTemporaries(DirectoryOf(file_), TemporaryFilePrefix(file_));
-        RemoveStaleTemporaries(QDir::tempPath().toStdString(), kScratchPrefix);
+        RemoveStaleTemporaries(std::filesystem::temp_directory_path(error).string(),
+                               kScratchPrefix);
         RemoveStaleTemporaries(DirectoryOf(file_), kScratchPrefix);
     }
-    std::unique_ptr<QTemporaryFile> temp = TemporaryIni(DirectoryOf(file_));
-    if (!temp)
-        ThrowWriteError(values_->firstUnsaved);
-    {
-        QSettings ini(temp->fileName(), QSettings::IniFormat);
-        for (const auto& [name, entry] : values_->entries) {
-            ini.setValue(
-                QString::fromStdString(name),
-                entry.isString ? QVariant(QString::fromStdString(entry.text)) : entry.other);
-        }
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
-            ThrowWriteError(values_->firstUnsaved);
-    }
     try {
-        WriteFileAtomically(file_, ReadFileBytes(temp->fileName().toStdString()),
-                            kSettingsFileMode);
+        WriteFileAtomically(file_, FormatIni(values_->entries), kSettingsFileMode);
     } catch (const BriskoError&) {
         ThrowWriteError(values_->firstUnsaved);
     }
@@ -286,7 +222,7 @@ void IniSettingsStore::WriteString(KeyHandle key, const std::string& name,
     }
     if (name.empty() || values_->unreadable || !writable())
         ThrowWriteError(name);
-    values_->entries[name] = Values::Entry{value, {}, true};
+    values_->entries[name] = IniValue{value, true};
     if (values_->firstUnsaved.empty())
         values_->firstUnsaved = name;
 }

@@ -10,7 +10,8 @@
 namespace brisko {
 
 /// The settings store of the desktop. The settings key of the current user is the file
-/// <config home>/Orvalde/Brisko.ini in Qt's INI format, every value a top-level string; the
+/// <config home>/Orvalde/Brisko.ini, one "name=value" a line as a user types it (IniFormat.h);
+/// the
 /// Run key is the user's autostart folder (<config home>/autostart, see XdgAutostart).
 /// Other keys cannot be opened.
 ///

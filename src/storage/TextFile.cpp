@@ -24,6 +24,33 @@ constexpr std::array<char32_t, 32> kHighControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+[[noreturn]] void ThrowFileError(int errorNumber) {
+    throw BriskoError(FileErrorMessage(errorNumber));
+}
+
+std::string ParentDirectory(const std::string& path) {
+    std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// A missing file in an existing folder is "not found"; a missing folder makes the whole name
+// invalid, as the user cannot have meant it.
+[[noreturn]] void ThrowOpenError(const std::string& path, int errorNumber) {
+    if (errorNumber == ENOENT) {
+        struct stat st {};
+        if (::stat(ParentDirectory(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            ThrowFileError(ENOTDIR);
+        }
+    }
+    ThrowFileError(errorNumber);
+}
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -42,7 +69,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes one well-formed UTF-8 sequence at pos; returns its length, 0 when malformed.
 std::size_t DecodeUtf8(std::string_view s, std::size_t pos, char32_t& out) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     unsigned char b0 = byte(pos);
@@ -74,33 +100,6 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t pos, char32_t& out) {
     out = c;
     return len;
 }
-
-[[noreturn]] void ThrowFileError(int errorNumber) {
-    throw BriskoError(FileErrorMessage(errorNumber));
-}
-
-std::string ParentDirectory(const std::string& path) {
-    std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-// A missing file in an existing folder is "not found"; a missing folder makes the whole name
-// invalid, as the user cannot have meant it.
-[[noreturn]] void ThrowOpenError(const std::string& path, int errorNumber) {
-    if (errorNumber == ENOENT) {
-        struct stat st {};
-        if (::stat(ParentDirectory(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            ThrowFileError(ENOTDIR);
-        }
-    }
-    ThrowFileError(errorNumber);
-}
-
-}  // namespace
 
 std::string FileErrorMessage(int errorNumber) {
     switch (errorNumber) {

@@ -35,6 +35,13 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
 /// "<prefix><process id>-<n>" next to it. A process killed while writing leaves one behind.
 std::string TemporaryFilePrefix(const std::string& path);
 
+/// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t c);
+
+/// Decodes the well-formed UTF-8 sequence at pos into out; returns its length, 0 when the bytes
+/// there are not one.
+std::size_t DecodeUtf8(std::string_view s, std::size_t pos, char32_t& out);
+
 /// True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "DesktopFixture.h"
+#include "ProgramNames.h"
 #include "settings/IniSettingsStore.h"
 
 namespace brisko::testing {
@@ -30,11 +31,14 @@ TEST_F(DesktopFixture, TheInstalledProgramUsesOnlyItsInstalledData) {
     ASSERT_EQ(status, 0) << installLog;
 
     const std::string usr = root + "/usr";
-    for (const char* file :
-         {"bin/BRZ", "share/applications/brisko.desktop",
-          "share/icons/hicolor/64x64/apps/brisko.png", "share/icons/hicolor/32x32/apps/brisko.png",
-          "share/icons/hicolor/16x16/apps/brisko.png",
-          "share/metainfo/org.orvalde.brisko.metainfo.xml", "share/doc/brisko/examples/Brisko.ini"})
+    // The desktop file and the icons carry the application id that the program declares.
+    const std::string id = names::kApplicationId;
+    for (const std::string& file :
+         {std::string("bin/BRZ"), "share/applications/" + id + ".desktop",
+          "share/icons/hicolor/64x64/apps/" + id + ".png",
+          "share/icons/hicolor/32x32/apps/" + id + ".png",
+          "share/icons/hicolor/16x16/apps/" + id + ".png", "share/metainfo/" + id + ".metainfo.xml",
+          std::string("share/doc/brisko/examples/Brisko.ini")})
         EXPECT_TRUE(fs::is_regular_file(usr + "/" + file)) << file;
     // Everything under data/ ships (language files, pictures, help), the menu entry apart.
     for (const auto& entry : fs::recursive_directory_iterator(source + "/data")) {

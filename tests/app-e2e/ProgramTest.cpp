@@ -352,6 +352,28 @@ TEST_F(ProgramTest, CtrlCQuitsAsThroughTheMenuAndSavesEverything) {
     EXPECT_EQ(get("Style"), "Blue");
 }
 
+TEST_F(ProgramTest, ARefusedSaveShowsItsErrorAndEndsNeitherShutdownNorRestart) {
+    set({{"FirstStart", "Yes"}, {"F1", "19"}, {"F2", "20"}});
+    const pid_t brisko = start();
+    ASSERT_TRUE(waitVisible(kMainTitle));
+    // Read-only for the program whoever runs it, root included: the file's own mode.
+    const std::string folder = configHome_ + "/Orvalde";
+    fs::permissions(folder + "/Brisko.ini", fs::perms::owner_read);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    for (const char* key : {"F1", "F2"}) {
+        press(key);
+        ASSERT_TRUE(waitVisible("Brisko")) << key;
+        focus(visibleWindow("Brisko"));
+        press("Return");
+        ASSERT_TRUE(waitVisible("Brisko", false)) << key;
+    }
+    EXPECT_FALSE(session->hasExited(brisko));
+    const std::string calls = session->logindCalls();
+    EXPECT_EQ(calls.find("PowerOff"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("Reboot"), std::string::npos) << calls;
+    fs::permissions(folder, fs::perms::owner_all);
+}
+
 TEST_F(ProgramTest, TheFirstStartNoticeAppearsOnlyOnce) {
     const pid_t first = start();
     ASSERT_TRUE(waitVisible("Erster Start / First Start"));

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,6 +316,40 @@ TEST(ApplicationTest, AHandlerErrorIsShownAndTheProgramGoesOn) {
     ASSERT_EQ(p.prompts.named("Error").size(), 1);
     EXPECT_TRUE(p.prompts.log.first().contains("'x' ist kein gültiger Integerwert"));
     EXPECT_TRUE(p.system.callsNamed("ShellExecuteA").empty());
+}
+
+TEST(ApplicationTest, AFailedStartUpStepShowsOneBoxWhileTheKeysWork) {
+    // The installation's pictures with one broken, and a language file that cannot be read.
+    QTemporaryDir install;
+    ASSERT_TRUE(QDir(install.path()).mkpath("images"));
+    ASSERT_TRUE(QDir(install.path()).mkpath("English.lang"));
+    ASSERT_TRUE(
+        QFile::copy(BRISKO_TEST_DATA_DIR "/images/01.JPG", install.path() + "/images/01.JPG"));
+    QFile broken(install.path() + "/images/02.JPG");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(64, '\0'));
+    broken.close();
+    Program p;
+    p.store.set("Style", "Luna");
+    p.store.set("Lang", "English");
+    p.store.set("Path", install.path().toStdString());
+    p.store.set("FirstStart", "Yes");
+    p.store.set("F4", "8");
+    QStringList keysWhileShown;
+    p.prompts.whileShown = [&] {
+        const bool registered =
+            QTest::qWaitFor([&] { return p.system.registered().count(258) != 0; }, 3000);
+        p.system.clear();
+        p.app->onKeyPressed(4);
+        keysWhileShown
+            << QString("%1 %2").arg(registered).arg(p.system.callsNamed("keybd_event").size());
+    };
+    p.start();
+    QTest::qWait(300);
+    EXPECT_EQ(p.prompts.named("Error").size(), 1) << p.prompts.log.join("\n").toStdString();
+    EXPECT_EQ(p.prompts.named("Message").size(), 1) << p.prompts.log.join("\n").toStdString();
+    EXPECT_EQ(keysWhileShown.join(", ").toStdString(), "1 4, 1 4")
+        << "in front of each box the key is registered and types its Ctrl+C";
 }
 
 TEST(ApplicationTest, DialogsDisableTheMainWindowUntilClosed) {

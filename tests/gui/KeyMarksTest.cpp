@@ -1,6 +1,7 @@
 // The slot rows' key marks and the one notice when the desktop offers no global shortcuts.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QTest>
 
@@ -81,6 +82,30 @@ TEST(KeyMarks, RowsShowTheDesktopsAnswerInTheLanguageAndTheNoticeIsABalloonOnce)
         "Brisko | This desktop offers programs no global shortcuts: "));
     EXPECT_TRUE(p.trayHost->balloons.front().contains("xdg-desktop-portal-kde"));
     EXPECT_TRUE(p.prompts.log.isEmpty()) << p.prompts.log.join("\n").toStdString();
+}
+
+// An index outside the catalogue names no action: the desktop is never handed another text.
+TEST(KeyMarks, AnIndexOutsideTheCatalogueIsDescribedAsNoAction) {
+    Program p(true);
+    p.store.set("Lang", "English");
+    const std::map<int, std::pair<std::string, int>> stored = {{1, {"-1", kNoAction}},
+                                                               {2, {"22", kNoAction}},
+                                                               {3, {"99999999999", 0}},
+                                                               {4, {"zwölf", 0}},
+                                                               {5, {"-2147483648", kNoAction}}};
+    for (const auto& [slot, value] : stored)
+        p.store.set(SlotKeyName(slot), value.first);
+    p.app->start();
+    QTest::qWait(100);
+    for (const auto& [slot, value] : stored) {
+        SCOPED_TRACE(value.first);
+        EXPECT_EQ(p.app->model().action(slot), value.second);
+        EXPECT_EQ(p.app->mainWindow().row(slot).actionList()->currentIndex(), value.second);
+    }
+    for (const std::string& entry : p.bindings.described) {
+        const auto name = entry.substr(entry.find('=') + 1);
+        EXPECT_TRUE(name.empty() || name == "(Nothing)") << entry;
+    }
 }
 
 TEST(KeyMarks, WithoutATrayTheNoticeIsABoxOnce) {

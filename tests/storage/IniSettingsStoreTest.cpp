@@ -67,14 +67,13 @@ TEST_F(IniStore, ValuesRoundTripThroughAReadableIniFile) {
             << "written before the key was closed";
         key.close();
     }
-    // Qt reads the same strings from the file.
-    QSettings qt(QString::fromStdString(ini()), QSettings::IniFormat);
-    for (const auto& [name, value] : values) {
-        QVariant v = qt.value(QString::fromStdString(name));
-        EXPECT_EQ(v.typeId(), QMetaType::QString) << name;
-        EXPECT_EQ(v.toString().toStdString(), value) << name;
-    }
-    EXPECT_NE(read(ini()).find("Style=Luna"), std::string::npos);
+    // Each value as it stands; quotes and escapes only where a line could not hold it.
+    const std::string file = read(ini());
+    for (const char* line :
+         {"\nF1a=C:\\Programme\\a, b; c.exe\n", "\nF2a=\"  leading and trailing  \"\n",
+          "\nF3c=\"Grüße\\r\\n\\\"zitiert\\\"\\r\\n@not a variant\"\n", "\nStyle=Luna\n",
+          "Empty=\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line << " in\n" << file;
 
     IniSettingsStore again(home_);
     SettingsKey key(again, SettingsRoot::CurrentUser, kSettingsKeyPathRelative, false);
@@ -109,20 +108,73 @@ TEST_F(IniStore, FreshHomeOpensOnlyWithCreation) {
     EXPECT_FALSE(other.isOpen());
 }
 
-TEST_F(IniStore, HandEditedListIsAnotherTypeAndSurvivesWrites) {
-    writeIni("[General]\nF1=2\nF1a=one, two\nF2a=@ByteArray(xyz)\n");
-    IniSettingsStore store(home_);
+TEST_F(IniStore, HandEditedValuesReadAsTypedAndSurviveASave) {
+    const std::string typed =
+        "F1c=Hallo, Welt\n"
+        "  F1a =  /opt/a;b/run.sh  \n"
+        "F2a=C:\\Programme\\neu\\x.exe\n"
+        "F3c=\"zwei\\r\\nZeilen\"\n"
+        "F4a=\"halb\" zitiert\n"
+        "F5a=@Variant(abc)\n"
+        "; a comment\n";
+    const std::map<std::string, std::string> meant = {{"F1c", "Hallo, Welt"},
+                                                      {"F1a", "/opt/a;b/run.sh"},
+                                                      {"F2a", "C:\\Programme\\neu\\x.exe"},
+                                                      {"F3c", "zwei\r\nZeilen"},
+                                                      {"F4a", "\"halb\" zitiert"},
+                                                      {"F5a", "@Variant(abc)"}};
+    writeIni(typed);
     {
+        IniSettingsStore store(home_);
         SettingsKey key = OpenSettingsKey(store);
-        EXPECT_EQ(key.read("F1"), "2");
-        EXPECT_EQ(ErrorOf([&] { key.read("F1a"); }), "Ungültiger Datentyp für 'F1a'");
-        EXPECT_EQ(ErrorOf([&] { key.read("F2a"); }), "Ungültiger Datentyp für 'F2a'");
-        EXPECT_TRUE(key.exists("F1a"));
-        key.write("F1", "8");
+        for (const auto& [name, value] : meant)
+            EXPECT_EQ(key.read(name), value) << name;
+        key.write("Lang", "English");
     }
-    QSettings qt(QString::fromStdString(ini()), QSettings::IniFormat);
-    EXPECT_EQ(qt.value("F1").toString(), "8");
-    EXPECT_EQ(qt.value("F1a").toStringList(), QStringList({"one", "two"}));
+    // The save keeps every value's meaning, and the lines typed without quotes as typed.
+    const std::string saved = read(ini());
+    for (const char* line : {"F1c=Hallo, Welt\n", "F1a=/opt/a;b/run.sh\n",
+                             "F2a=C:\\Programme\\neu\\x.exe\n", "F3c=\"zwei\\r\\nZeilen\"\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+    IniSettingsStore again(home_);
+    SettingsKey key = OpenSettingsKey(again);
+    for (const auto& [name, value] : meant)
+        EXPECT_EQ(key.read(name), value) << name;
+    EXPECT_EQ(key.read("Lang"), "English");
+}
+
+// A file as the earlier versions wrote it, through Qt's INI format, reads as they read it.
+TEST_F(IniStore, FilesOfEarlierVersionsReadAsBefore) {
+    const std::map<std::string, std::string> values = {
+        {"F1a", "C:\\Programme\\neu\\x.exe"},
+        {"F2a", "/opt/a, b; c"},
+        {"F3c", "Grüße\r\n\"zitiert\"\tTab\r\n"},
+        {"F4c", "  @at the start  "},
+        {"F5c", "@@two"},
+        {"F6c", std::string("nul") + '\0' + "1 and " + '\x01' + "a"},
+        {"F7", "17"},
+    };
+    fs::create_directories(home_ + "/Orvalde");
+    {
+        QSettings qt(QString::fromStdString(ini()), QSettings::IniFormat);
+        for (const auto& [name, value] : values)
+            qt.setValue(QString::fromStdString(name),
+                        QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+        qt.setValue("F8a", QByteArray("bytes"));
+        qt.setValue("F9a", QStringList{"eins", "zwei"});
+    }
+    ASSERT_EQ(read(ini()).rfind("[General]\n", 0), 0u) << read(ini());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as written then" : "after a save");
+        IniSettingsStore store(home_);
+        SettingsKey key = OpenSettingsKey(store);
+        for (const auto& [name, value] : values)
+            EXPECT_EQ(key.read(name), value) << name;
+        if (round == 0) {
+            EXPECT_EQ(ErrorOf([&] { key.read("F8a"); }), "Ungültiger Datentyp für 'F8a'");
+            key.write("Lang", "German");
+        }
+    }
 }
 
 TEST_F(IniStore, AHandEditedKeyWithSlashesNeverOverwritesTheRealOne) {

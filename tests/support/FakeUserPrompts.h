@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "dialogs/UserPrompts.h"
@@ -16,8 +17,14 @@ class FakeUserPrompts : public UserPrompts {
 public:
     void ShowError(const std::string& text) override {
         log << "Error: " + QString::fromStdString(text);
+        if (whileShown)
+            whileShown();
     }
-    void ShowMessage(const QString& text) override { log << "Message: " + text; }
+    void ShowMessage(const QString& text) override {
+        log << "Message: " + text;
+        if (whileShown)
+            whileShown();
+    }
     bool ShowInformation(const QString& title, const QString& text) override {
         log << "Information: " + title + " | " + text;
         return informationOk;
@@ -52,6 +59,8 @@ public:
     }
 
     QStringList log;
+    /// Runs while an error or message box is open, as the user's time in front of it.
+    std::function<void()> whileShown;
     bool informationOk = true;
     bool yes = true;
     /// Answers of the input box and of the file dialogs, in order; nullopt is Cancel. When

@@ -71,7 +71,9 @@ TEST(ActionsOnWayland, MinimiseAllAsksKWinOnPlasmaAndSaysSoWithoutIt) {
     auto pressF1 = [&](int run) {
         const pid_t driver =
             session.spawn({BRISKO_X11_DRIVER, "--log", log, "F1=1"},
-                          {{"BRISKO_BACKEND", "wayland"}, {"XDG_CURRENT_DESKTOP", "KDE"}});
+                          {{"BRISKO_BACKEND", "wayland"},
+                           {"XDG_CURRENT_DESKTOP", "KDE"},
+                           {"KDE_SESSION_VERSION", "6"}});  // the mock binds as Plasma 6 does
         EXPECT_TRUE(X11Session::waitUntil([&] {
             return desktop.mock("SessionCount") == std::to_string(run) &&
                    desktop.mock("LastBound").rfind("F1=", 0) == 0;

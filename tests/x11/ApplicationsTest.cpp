@@ -156,9 +156,18 @@ TEST_F(ApplicationsTest, WindowOfAnotherProcessOpensMaximised) {
     const std::string direct =
         writeScript("bin/direct", "'" BRISKO_X11_TEXT_WINDOW
                                   "' --title Direct --keep-startup-id >/dev/null 2>&1 &");
-    startDriver({"F7=2", "F7.show=3", "F7.path=" + direct}, "direct.log");
+    // And a script whose program keeps neither the id nor a class of the script's name, and
+    // outlives the script: it is known by the session the script was started in.
+    const std::string orphan =
+        writeScript("bin/orphan", "env -u DESKTOP_STARTUP_ID '" BRISKO_X11_TEXT_WINDOW
+                                  "' --title Orphan >/dev/null 2>&1 &");
+    startDriver(
+        {"F7=2", "F7.show=3", "F7.path=" + direct, "F8=2", "F8.show=3", "F8.path=" + orphan},
+        "direct.log");
     press("F7");
     EXPECT_TRUE(maximised("Direct"));
+    press("F8");
+    EXPECT_TRUE(maximised("Orphan"));
 }
 
 TEST_F(ApplicationsTest, EveryStartIsAnnouncedAndEndsWhenItsWindowIsThere) {

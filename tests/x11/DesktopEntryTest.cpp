@@ -145,6 +145,7 @@ TEST(WindowMatch, StartupIdBeatsWindowClassBeatsPid) {
     EXPECT_EQ(WindowMatch(app, "", "ORG.EXAMPLE.APP", "", 7), 2);
     EXPECT_EQ(WindowMatch(app, "", "other", "Other", 42), 1);
     EXPECT_EQ(WindowMatch(app, "", "", "", 7), 0);
+    EXPECT_EQ(WindowMatch(app, "", "other", "Other", 7, 42), 1);  // a child of a launcher script
     EXPECT_EQ(WindowMatch({0, "", {}}, "", "", "", 0), 0);
 }
 

@@ -93,9 +93,10 @@ X11Session::X11Session(Options options) : options_(std::move(options)) {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0)
             throw std::runtime_error("pipe failed");
-        infrastructure_.push_back(startProcess(
-            {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3"},
-            environment(), -1, pipeFds[1]));
+        infrastructure_.push_back(
+            startProcess({"dbus-daemon", "--config-file=" + writeBusConfig("session"), "--nofork",
+                          "--nopidfile", "--print-address=3"},
+                         environment(), -1, pipeFds[1]));
         ::close(pipeFds[1]);
         sessionBus_ = readAddress(pipeFds[0], "session bus");
 
@@ -103,7 +104,7 @@ X11Session::X11Session(Options options) : options_(std::move(options)) {
             if (::pipe(pipeFds) != 0)
                 throw std::runtime_error("pipe failed");
             infrastructure_.push_back(
-                startProcess({"dbus-daemon", "--config-file=/usr/share/dbus-1/session.conf",
+                startProcess({"dbus-daemon", "--config-file=" + writeBusConfig("system"),
                               "--nofork", "--nopidfile", "--print-address=3"},
                              environment(), -1, pipeFds[1]));
             ::close(pipeFds[1]);
@@ -275,6 +276,34 @@ X11Session::MockSender X11Session::mockSessionService(
                    .find("method return") != std::string::npos;
     });
     return added ? send : MockSender();
+}
+
+std::string X11Session::writeBusConfig(const std::string& name) const {
+    // A bus like the desktop's session bus, but it starts only the services the test allows.
+    const std::string services = dir_ + "/" + name + "-bus-services";
+    fs::create_directories(services);
+    if (name == "session")
+        for (const auto& service : options_.busServices)
+            fs::create_symlink("/usr/share/dbus-1/services/" + service, services + "/" + service);
+    const std::string path = dir_ + "/" + name + "-bus.conf";
+    std::ofstream(path)
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig>\n"
+           "  <type>session</type>\n"
+           "  <keep_umask/>\n"
+           "  <listen>unix:tmpdir=/tmp</listen>\n"
+           "  <auth>EXTERNAL</auth>\n"
+           "  <servicedir>"
+        << services
+        << "</servicedir>\n"
+           "  <policy context=\"default\">\n"
+           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+           "    <allow eavesdrop=\"true\"/>\n"
+           "    <allow own=\"*\"/>\n"
+           "  </policy>\n"
+           "</busconfig>\n";
+    return path;
 }
 
 std::map<std::string, std::string> X11Session::environment() const {

@@ -28,6 +28,10 @@ public:
         /// Commands replaced by recorders (each call appends one line, arguments separated
         /// by tabs, to the file that recorded() reads).
         std::vector<std::string> recordedCommands = {"xdg-open"};
+        /// The machine's D-Bus services that the private session bus may start when called
+        /// (file names in /usr/share/dbus-1/services). No other service is ever started by
+        /// calling it: both buses activate only what the test names here.
+        std::vector<std::string> busServices;
     };
 
     X11Session();
@@ -84,6 +88,8 @@ public:
                           std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 private:
+    /// A private bus's configuration file; its services folder holds only the allowed ones.
+    std::string writeBusConfig(const std::string& name) const;
     pid_t startProcess(const std::vector<std::string>& argv,
                        const std::map<std::string, std::string>& env, int outputFd,
                        int extraFd = -1);

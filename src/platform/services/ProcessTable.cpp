@@ -13,6 +13,22 @@
 
 namespace brisko::desktop {
 
+pid_t SessionOfProcess(pid_t pid, const std::string& procRoot) {
+    std::ifstream file(procRoot + "/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    // "pid (comm) state ppid pgrp session ...": the name may hold blanks and parentheses.
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string state;
+    long ppid = 0, group = 0, session = 0;
+    if (!(fields >> state >> ppid >> group >> session))
+        return 0;
+    return static_cast<pid_t>(session);
+}
+
 std::string ExecutableFileName(const std::string& linkTarget) {
     std::string path = linkTarget;
     const std::string deleted = " (deleted)";

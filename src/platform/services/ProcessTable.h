@@ -64,6 +64,11 @@ private:
     std::map<Handle, Process> processes_;
 };
 
+/// The session id of a process (its session leader's pid); 0 when it cannot be read. A program
+/// started in a session of its own passes it on to every process it starts in the background,
+/// even after it ended itself.
+pid_t SessionOfProcess(pid_t pid, const std::string& procRoot = "/proc");
+
 /// The file name of a /proc exe link target, without a " (deleted)" mark.
 std::string ExecutableFileName(const std::string& linkTarget);
 

@@ -76,6 +76,7 @@ bool SessionControl::logOff() {
                 continue;
             QDBusMessage call = QDBusMessage::createMethodCall(manager.service, manager.path,
                                                                manager.interface, manager.method);
+            call.setAutoStartService(false);  // it may have ended since it was asked for
             using A = SessionManagerCall::Args;
             switch (manager.args) {
                 case A::None:

@@ -36,8 +36,12 @@ std::uint32_t KeysymOfCharacter(char32_t c) {
 }
 
 PortalKeyboard::PortalKeyboard(QDBusConnection bus, SettingsStore* store, int answerMs,
-                               int firstKeyMs)
-    : bus_(std::move(bus)), store_(store), answerMs_(answerMs), firstKeyMs_(firstKeyMs) {}
+                               int firstKeyMs, bool byKeycode)
+    : bus_(std::move(bus)),
+      store_(store),
+      answerMs_(answerMs),
+      firstKeyMs_(firstKeyMs),
+      byKeycode_(byKeycode) {}
 
 bool PortalKeyboard::typeText(const std::string& text) {
     type(QString::fromStdString(text));
@@ -65,7 +69,22 @@ void PortalKeyboard::type(const QString& text) {
 }
 
 void PortalKeyboard::notify(std::uint32_t keysym, bool pressed) {
-    sending_.emplace_back(keysym, pressed);
+    if (!byKeycode_) {
+        sending_.push_back({false, keysym, pressed});
+    } else {
+        if (!keycodes_)
+            keycodes_ = std::make_unique<KeycodeMap>();
+        const auto key = keycodes_->find(keysym);
+        if (!key)
+            return;
+        const auto code = static_cast<std::uint32_t>(key->evdevCode);
+        constexpr std::uint32_t kLeftShift = 42;
+        if (key->shift && pressed)
+            sending_.push_back({true, kLeftShift, true});
+        sending_.push_back({true, code, pressed});
+        if (key->shift && !pressed)
+            sending_.push_back({true, kLeftShift, false});
+    }
     if (!inFlight_)
         sendNext();
 }
@@ -78,11 +97,11 @@ void PortalKeyboard::sendNext() {
         return;
     }
     inFlight_ = true;
-    const auto [keysym, pressed] = sending_.front();
+    const Event event = sending_.front();
     sending_.pop_front();
-    auto call = Call("NotifyKeyboardKeysym");
+    auto call = Call(event.keycode ? "NotifyKeyboardKeycode" : "NotifyKeyboardKeysym");
     call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap{}
-         << static_cast<int>(keysym) << static_cast<uint>(pressed ? 1 : 0);
+         << static_cast<int>(event.value) << static_cast<uint>(event.pressed ? 1 : 0);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, answerMs_), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "KeycodeMap.h"
 #include "platform/Mechanisms.h"
 
 namespace brisko {
@@ -23,13 +25,15 @@ namespace brisko::wayland {
 /// answer in time. Where the desktop loses the first key of a session (GNOME: its virtual
 /// keyboard appears with that key), a Shift press and release goes first and the keys wait
 /// firstKeyMs more.
+/// Where the desktop takes key codes only (Plasma 5), keys go as the key codes of the default
+/// XKB layout, Shift added for a keysym on a key's second level.
 class PortalKeyboard : public QObject, public platform::Input {
 public:
     static constexpr int kDefaultAnswerMs = 120000;  // the desktop may ask the user first
     static constexpr int kGnomeFirstKeyMs = 150;
 
     PortalKeyboard(QDBusConnection bus, SettingsStore* store, int answerMs = kDefaultAnswerMs,
-                   int firstKeyMs = 0);
+                   int firstKeyMs = 0, bool byKeycode = false);
 
     std::string name() const override { return "RemoteDesktop portal"; }
     void key(platform::Keysym keysym, bool down) override { send(keysym, down); }
@@ -62,7 +66,14 @@ private:
     State state_ = State::Idle;
     QString session_;
     std::vector<std::pair<std::uint32_t, bool>> queued_;  // waiting for the session
-    std::deque<std::pair<std::uint32_t, bool>> sending_;  // waiting for the previous key
+    struct Event {
+        bool keycode;  // an evdev key code, else a keysym
+        std::uint32_t value;
+        bool pressed;
+    };
+    std::deque<Event> sending_;  // waiting for the previous key
+    bool byKeycode_;
+    std::unique_ptr<KeycodeMap> keycodes_;  // made at the first key
     bool inFlight_ = false;
 };
 

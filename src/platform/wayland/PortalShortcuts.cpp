@@ -8,6 +8,8 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
+#include <algorithm>
+
 #include "PortalRequest.h"
 
 namespace brisko::wayland {
@@ -88,12 +90,23 @@ bool IsBareKeyTrigger(const QString& trigger, int functionKey) {
 PortalShortcuts::PortalShortcuts(QDBusConnection bus) : PortalShortcuts(std::move(bus), Timing{}) {}
 
 PortalShortcuts::PortalShortcuts(QDBusConnection bus, Timing timing)
-    : bus_(std::move(bus)), timing_(timing) {
+    : PortalShortcuts(std::move(bus), timing, Desktop{}) {}
+
+PortalShortcuts::PortalShortcuts(QDBusConnection bus, Timing timing, Desktop desktop)
+    : bus_(std::move(bus)), timing_(timing), desktop_(std::move(desktop)) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     debounce_.setSingleShot(true);
     debounce_.setInterval(timing_.debounceMs);
     connect(&debounce_, &QTimer::timeout, this, [this] { bind(); });
+    if (desktop_.record) {
+        connect(desktop_.record.get(), &ShortcutRecord::read, this, [this] { recordRead(); });
+        connect(desktop_.record.get(), &ShortcutRecord::changed, this, [this] {
+            // Read without asking: whether to ask again depends on what changed.
+            ownRead_ = false;
+            desktop_.record->refresh();
+        });
+    }
     if (!bus_.isConnected()) {
         service_ = Service::Absent;
         return;
@@ -161,9 +174,17 @@ void PortalShortcuts::serviceVanished() {
 void PortalShortcuts::createSession() {
     if (creating_ || !session_.isEmpty() || service_ != Service::Offered)
         return;
+    // With the shortcuts in the session, a pending change creates it once the set is complete.
+    if (desktop_.shortcutsWithSession && (wanted_.empty() || debounce_.isActive()))
+        return;
     creating_ = true;
+    QVariantMap options{{"session_handle_token", desktop_.sessionToken.isEmpty()
+                                                     ? PortalRequest::nextToken()
+                                                     : desktop_.sessionToken}};
+    if (desktop_.shortcutsWithSession)
+        options.insert("shortcuts", shortcutList());
     auto call = portalCall("CreateSession");
-    call << QVariantMap{{"session_handle_token", PortalRequest::nextToken()}};
+    call << options;
     const unsigned generation = generation_;
     PortalRequest::send(
         bus_, call, timing_.serviceMs, this,
@@ -179,10 +200,54 @@ void PortalShortcuts::createSession() {
                 markAll(service_ == Service::Absent ? KeyMark::NoService : KeyMark::Refused);
                 return;
             }
+            if (desktop_.shortcutsWithSession) {
+                applyShortcuts(results.value("shortcuts"));
+                if (bindAgain_) {
+                    bindAgain_ = false;
+                    bind();
+                }
+                return;
+            }
             // A pending debounce binds the keys itself; binding now too would ask twice.
             if (!wanted_.empty() && !debounce_.isActive())
                 bind();
         });
+}
+
+void PortalShortcuts::replaceSession() {
+    if (session_.isEmpty()) {
+        if (wanted_.empty() && desktop_.record) {
+            ownRead_ = true;
+            desktop_.record->refresh();  // takes out of the record what is no longer asked for
+        }
+        createSession();
+        return;
+    }
+    // The session's token is used again: the new session can only come once the old is gone.
+    binding_ = true;
+    auto call = QDBusMessage::createMethodCall(kService, session_, "org.freedesktop.portal.Session",
+                                               "Close");
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timing_.serviceMs), this);
+    const unsigned generation = generation_;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, generation](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                if (generation != generation_)
+                    return;
+                binding_ = false;
+                bindAgain_ = false;
+                session_.clear();
+                replaceSession();
+            });
+}
+
+QVariant PortalShortcuts::shortcutList() const {
+    QList<PortalShortcut> shortcuts;
+    for (const auto& [key, description] : wanted_)
+        shortcuts.append({ShortcutId(key),
+                          {{"description", QString::fromStdString(description)},
+                           {"preferred_trigger", ShortcutId(key)}}});
+    return QVariant::fromValue(shortcuts);
 }
 
 void PortalShortcuts::scheduleBind() {
@@ -192,6 +257,13 @@ void PortalShortcuts::scheduleBind() {
 void PortalShortcuts::bind() {
     if (service_ != Service::Offered)
         return;
+    if (desktop_.shortcutsWithSession) {
+        if (binding_ || creating_)
+            bindAgain_ = true;
+        else
+            replaceSession();
+        return;
+    }
     if (session_.isEmpty()) {
         createSession();  // binds once the session exists
         return;
@@ -201,14 +273,9 @@ void PortalShortcuts::bind() {
         return;
     }
     binding_ = true;
-    QList<PortalShortcut> shortcuts;
-    for (const auto& [key, description] : wanted_)
-        shortcuts.append({ShortcutId(key),
-                          {{"description", QString::fromStdString(description)},
-                           {"preferred_trigger", ShortcutId(key)}}});
     auto call = portalCall("BindShortcuts");
-    call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(shortcuts)
-         << QString() << QVariantMap{};
+    call << QVariant::fromValue(QDBusObjectPath(session_)) << shortcutList() << QString()
+         << QVariantMap{};
     const unsigned generation = generation_;
     PortalRequest::send(
         bus_, call, timing_.answerMs, this,
@@ -229,20 +296,71 @@ void PortalShortcuts::bind() {
 
 void PortalShortcuts::applyShortcuts(const QVariant& shortcuts) {
     const auto triggers = Triggers(shortcuts);
+    answered_.clear();
     for (const auto& [key, description] : wanted_) {
         const auto it = triggers.find(ShortcutId(key));
         if (it == triggers.end())
-            setState(key, {KeyMark::Refused, {}});
+            answered_[key] = {KeyMark::Refused, {}};
         else if (it->second.trimmed().isEmpty())
-            setState(key, {KeyMark::NoTrigger, {}});
+            answered_[key] = {KeyMark::NoTrigger, {}};
         else if (IsBareKeyTrigger(it->second, key))
-            setState(key, {KeyMark::Held, {}});
+            answered_[key] = {KeyMark::Held, {}};
         else
-            setState(key, {KeyMark::OtherTrigger, it->second.toStdString()});
+            answered_[key] = {KeyMark::OtherTrigger, it->second.toStdString()};
+    }
+    if (!desktop_.record) {
+        updateStates();
+        return;
+    }
+    // Held only once the desktop's record confirms it.
+    ownRead_ = true;
+    desktop_.record->refresh();
+}
+
+void PortalShortcuts::recordRead() {
+    const auto record = desktop_.record->shortcuts();
+    if (record && !binding_ && !creating_) {
+        std::vector<int> stale;
+        for (const auto& [key, keys] : *record)
+            if (!wanted_.count(key))
+                stale.push_back(key);
+        if (!stale.empty())
+            desktop_.record->forget(stale);
+    }
+    updateStates();
+    const bool changedElsewhere = !ownRead_ && record != seen_;
+    seen_ = desktop_.record->shortcuts();
+    ownRead_ = false;
+    if (!changedElsewhere)
+        return;
+    for (const auto& [key, description] : wanted_)
+        if (state(key).mark != KeyMark::Held) {
+            scheduleBind();  // the desktop changed: ask again for what it did not give
+            return;
+        }
+}
+
+void PortalShortcuts::updateStates() {
+    const auto record = desktop_.record ? desktop_.record->shortcuts()
+                                        : std::optional<std::map<int, ShortcutRecord::Keys>>{};
+    for (const auto& [key, description] : wanted_) {
+        const auto answer = answered_.find(key);
+        KeyState state = answer == answered_.end() ? KeyState{} : answer->second;
+        if (desktop_.record && state.mark == KeyMark::Held) {
+            const auto held = record ? record->find(key) : decltype(record->find(key)){};
+            if (!record || held == record->end() || held->second.empty())
+                state = {KeyMark::Refused, {}};
+            else if (std::find(held->second.begin(), held->second.end(), key) == held->second.end())
+                state = {KeyMark::OtherTrigger, held->second.front()
+                                                    ? ShortcutId(held->second.front()).toStdString()
+                                                    : std::string()};
+        }
+        setState(key, state);
     }
 }
 
 void PortalShortcuts::markAll(KeyMark mark) {
+    answered_.clear();
     for (const auto& [key, description] : wanted_)
         setState(key, {mark, {}});
 }
@@ -304,11 +422,25 @@ void PortalShortcuts::releaseAll() {
         released.push_back(key);
     wanted_.clear();
     states_.clear();
+    answered_.clear();
     debounce_.stop();
-    if (!session_.isEmpty()) {
+    const bool hadSession = !session_.isEmpty();
+    if (hadSession) {
         bus_.asyncCall(QDBusMessage::createMethodCall(kService, session_,
                                                       "org.freedesktop.portal.Session", "Close"));
         session_.clear();
+    }
+    // The desktop's record outlives the session: what stays in it keeps its key from others.
+    if (desktop_.record) {
+        std::vector<int> forget = released;
+        if (const auto record = desktop_.record->shortcuts())
+            for (const auto& [key, keys] : *record)
+                if (std::find(forget.begin(), forget.end(), key) == forget.end())
+                    forget.push_back(key);
+        if (!forget.empty()) {
+            desktop_.record->forget(forget);
+            desktop_.record->flush();
+        }
     }
     for (int key : released)
         emit stateChanged(key);

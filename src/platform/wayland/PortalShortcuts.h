@@ -8,8 +8,10 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "ShortcutRecord.h"
 #include "platform/Mechanisms.h"
 
 class QDBusServiceWatcher;
@@ -23,6 +25,13 @@ namespace brisko::wayland {
 /// later ShortcutsChanged, becomes the keys' states. Only Activated signals of this session for a
 /// key that is asked for are emitted as presses. Nothing here blocks: every call is asynchronous
 /// and bounded in time.
+///
+/// Some desktops take the shortcuts only with the session (KDE Plasma 5): then a changed set
+/// closes the session and creates one with the new list, under the same session token each
+/// time, so that the desktop files the shortcuts under the same name from run to run. Where the
+/// desktop keeps a record of its own behind the portal, a key counts as held only when that
+/// record holds the bare key too; what the program no longer asks for is taken out of it, and a
+/// change of the record asks again for keys that are not held.
 class PortalShortcuts : public platform::KeySource {
     Q_OBJECT
 public:
@@ -32,8 +41,16 @@ public:
         int serviceMs = 10000;  // a probe or a call that needs no answer from the user
     };
 
+    /// How the desktop behind the portal takes shortcuts.
+    struct Desktop {
+        bool shortcutsWithSession = false;       // in CreateSession's options, not BindShortcuts
+        QString sessionToken;                    // the same for every session; empty: a fresh one
+        std::unique_ptr<ShortcutRecord> record;  // the desktop's own record; may be null
+    };
+
     explicit PortalShortcuts(QDBusConnection bus);
     PortalShortcuts(QDBusConnection bus, Timing timing);
+    PortalShortcuts(QDBusConnection bus, Timing timing, Desktop desktop);
     ~PortalShortcuts() override;
 
     std::string name() const override { return "GlobalShortcuts portal"; }
@@ -56,15 +73,20 @@ private:
     void serviceAppeared();
     void serviceVanished();
     void createSession();
+    void replaceSession();
     void scheduleBind();
     void bind();
     void applyShortcuts(const QVariant& shortcuts);
+    void recordRead();
+    void updateStates();
+    QVariant shortcutList() const;
     void markAll(KeyMark mark);
     void setState(int functionKey, KeyState state);
     QDBusMessage portalCall(const char* method) const;
 
     QDBusConnection bus_;
     Timing timing_;
+    Desktop desktop_;
     QDBusServiceWatcher* watcher_ = nullptr;
     QTimer debounce_;
     Service service_ = Service::Unknown;
@@ -76,6 +98,9 @@ private:
     std::map<int, std::string> wanted_;    // the description, by function key
     std::map<int, std::string> describe_;  // by function key, also for keys not asked for yet
     std::map<int, KeyState> states_;       // by function key
+    std::map<int, KeyState> answered_;     // what the portal answered, by function key
+    bool ownRead_ = false;                 // the record is read after the program's own change
+    std::optional<std::map<int, ShortcutRecord::Keys>> seen_;  // the record as read then
 };
 
 /// The shortcut id of a function key: "F1".."F11"; 0 for an id that is none of them.

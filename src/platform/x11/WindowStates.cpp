@@ -1,6 +1,7 @@
 #include "WindowStates.h"
 
 #include "StartupNotifier.h"
+#include "platform/services/ProcessTable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,14 +37,16 @@ std::string PropertyText(xcb_get_property_reply_t* reply) {
 }  // namespace
 
 int WindowMatch(const desktop::StartedApplication& started, const std::string& startupId,
-                const std::string& instance, const std::string& windowClass, std::uint32_t pid) {
+                const std::string& instance, const std::string& windowClass, std::uint32_t pid,
+                std::uint32_t session) {
     if (!started.startupId.empty() && startupId == started.startupId)
         return 3;
     for (const auto& name : started.windowClasses) {
         if (!name.empty() && (SameName(name, instance) || SameName(name, windowClass)))
             return 2;
     }
-    return started.pid > 0 && pid == static_cast<std::uint32_t>(started.pid) ? 1 : 0;
+    const auto own = static_cast<std::uint32_t>(started.pid);
+    return started.pid > 0 && (pid == own || session == own) ? 1 : 0;
 }
 
 int StateEffect(platform::WindowState state) {
@@ -144,7 +147,11 @@ xcb_window_t WindowStates::windowOf(const Waiting& waiting,
             PropertyText(xcb_get_property_reply(connection_, a.pid, nullptr));
         if (pidBytes.size() >= 4)
             std::memcpy(&pid, pidBytes.data(), 4);
-        const int match = WindowMatch(started, startupId, instance, windowClass, pid);
+        // Programs are started in a session of their own, which a launcher script's children
+        // keep after the script ended.
+        const std::uint32_t session =
+            pid && started.pid > 0 ? static_cast<std::uint32_t>(desktop::SessionOfProcess(pid)) : 0;
+        const int match = WindowMatch(started, startupId, instance, windowClass, pid, session);
         if (match > best) {
             best = match;
             found = a.window;

@@ -71,9 +71,11 @@ private:
 };
 
 /// How surely a new window belongs to a started application: 3 by its startup id, 2 by its
-/// window class (WM_CLASS instance or class, any case), 1 by its pid, 0 not at all.
+/// window class (WM_CLASS instance or class, any case), 1 by its pid or its process's session
+/// (a program that a launcher script left running in the background), 0 not at all.
 int WindowMatch(const desktop::StartedApplication& started, const std::string& startupId,
-                const std::string& instance, const std::string& windowClass, std::uint32_t pid);
+                const std::string& instance, const std::string& windowClass, std::uint32_t pid,
+                std::uint32_t session = 0);
 
 /// What a state asks of the window: 1 maximise, -1 iconify, 0 nothing.
 int StateEffect(platform::WindowState state);

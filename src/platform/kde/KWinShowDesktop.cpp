@@ -5,7 +5,7 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 
-namespace brisko::wayland {
+namespace brisko::kde {
 
 namespace {
 constexpr const char* kKWinShortcuts = "org.kde.kglobalaccel";
@@ -44,4 +44,4 @@ bool KWinShowDesktop::toggleShowingDesktop() {
     return bus_.send(call);
 }
 
-}  // namespace brisko::wayland
+}  // namespace brisko::kde

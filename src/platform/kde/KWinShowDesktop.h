@@ -5,11 +5,11 @@
 
 #include "platform/Mechanisms.h"
 
-namespace brisko::wayland {
+namespace brisko::kde {
 
 /// Window placement on Plasma's Wayland session: a client cannot place another client's
 /// window, but KWin's own "Show Desktop" shortcut toggles the desktop, while KWin's shortcuts
-/// service is on the bus (a daemon of its own on Plasma 5, KWin itself on Plasma 6). The
+/// service (kglobalaccel, which KWin runs) is on the bus. The
 /// service is watched, never started by asking.
 class KWinShowDesktop : public QObject, public platform::WindowPlacement {
 public:
@@ -25,4 +25,4 @@ private:
     bool running_ = false;  // the shortcuts service has an owner
 };
 
-}  // namespace brisko::wayland
+}  // namespace brisko::kde

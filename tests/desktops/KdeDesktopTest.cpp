@@ -1,0 +1,235 @@
+// The program on a real KDE Plasma 5.27 session, started headless inside the test: a copy of
+// kwin_wayland (kglobalaccel runs inside it), xdg-desktop-portal-kde and the real portal
+// frontend on a private bus. Keys are pressed as a keyboard would, through a RemoteDesktop
+// portal session.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "X11Session.h"
+#include "platform/kde/PlasmaShortcuts.h"
+
+namespace brisko::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kKWin = "/usr/bin/kwin_wayland";
+constexpr const char* kPortalKde = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde";
+constexpr const char* kFrontend = "/usr/libexec/xdg-desktop-portal";
+constexpr const char* kKdePortal = "/usr/share/xdg-desktop-portal/portals/kde.portal";
+// evdev key codes
+constexpr int kF5 = 63, kF6 = 64, kF7 = 65, kF8 = 66, kF9 = 67, kF12 = 88, kEnd = 107;
+
+class KdeDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* file : {kKWin, kPortalKde, kFrontend, kKdePortal})
+            if (!fs::exists(file))
+                GTEST_SKIP() << file << " is not installed (kwin-wayland, xdg-desktop-portal-kde)";
+        X11Session::Options options;
+        options.windowManager = false;
+        options.systemBus = false;
+        options.currentDesktop = "KDE";
+        session = std::make_unique<X11Session>(options);
+        const std::string dir = session->dir();
+        // A socket name of its own: the program counts copies with the same display as the
+        // same session's, and ends them with its own at the session's end.
+        socket_ = "kwin-" + fs::path(dir).filename().string();
+        // A copy carries no file capability, which containers may not grant.
+        fs::create_directories(dir + "/kde");
+        fs::copy_file(kKWin, dir + "/kde/kwin_wayland");
+        fs::copy_file(kKdePortal, dir + "/kde/kde.portal");
+
+        session->spawn(
+            {dir + "/kde/kwin_wayland", "--virtual", "--no-lockscreen", "--no-kactivities",
+             "--socket", socket_, "--width", "1024", "--height", "768"},
+            env(), dir + "/kwin.log");
+        ASSERT_TRUE(owned("org.kde.kglobalaccel")) << X11Session::readFile(dir + "/kwin.log");
+        session->spawn({kPortalKde}, env({{"QT_LOGGING_RULES", "xdp-kde-*=true"}}),
+                       dir + "/portal-kde.log");
+        ASSERT_TRUE(owned("org.freedesktop.impl.portal.desktop.kde"))
+            << X11Session::readFile(dir + "/portal-kde.log");
+        session->spawn({kFrontend, "-v", "-r"}, env({{"XDG_DESKTOP_PORTAL_DIR", dir + "/kde"}}),
+                       dir + "/frontend.log");
+        ASSERT_TRUE(owned("org.freedesktop.portal.Desktop"))
+            << X11Session::readFile(dir + "/frontend.log");
+    }
+
+    std::map<std::string, std::string> env(std::map<std::string, std::string> extra = {}) const {
+        extra.insert({{"DISPLAY", ""},
+                      {"WAYLAND_DISPLAY", socket_},
+                      {"QT_QPA_PLATFORM", "wayland"},
+                      {"KDE_SESSION_VERSION", "5"}});
+        return extra;
+    }
+
+    std::string bus(const std::vector<std::string>& call) {
+        std::vector<std::string> argv = {"dbus-send", "--session", "--print-reply"};
+        argv.insert(argv.end(), call.begin(), call.end());
+        return session->run(argv);
+    }
+
+    bool owned(const std::string& name) {
+        return X11Session::waitUntil(
+            [&] {
+                return bus({"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus.NameHasOwner", "string:" + name})
+                           .find("boolean true") != std::string::npos;
+            },
+            30s);
+    }
+
+    // What kglobalaccel holds for the program's shortcuts.
+    std::string held() {
+        return bus({"--dest=org.kde.kglobalaccel",
+                    std::string("/component/") + kde::kShortcutsComponent,
+                    "org.kde.kglobalaccel.Component.allShortcutInfos"});
+    }
+
+    // Whether another program could take the bare key (a Qt key code).
+    bool free(int qtKey) {
+        return bus({"--dest=org.kde.kglobalaccel", "/kglobalaccel",
+                    "org.kde.KGlobalAccel.isGlobalShortcutAvailable",
+                    "int32:" + std::to_string(qtKey), "string:someone-else"})
+                   .find("boolean true") != std::string::npos;
+    }
+
+    void press(const std::vector<int>& keys) {
+        std::vector<std::string> argv = {"/usr/bin/python3", BRISKO_KDE_KEYS, "press"};
+        for (int key : keys)
+            argv.push_back(std::to_string(key));
+        int status = -1;
+        const std::string output = session->run(argv, &status);
+        ASSERT_EQ(status, 0) << output;
+    }
+
+    // A slot program: appends a line to its log.
+    std::string marker(const std::string& name) {
+        const std::string path = session->dir() + "/bin/" + name;
+        std::ofstream(path) << "#!/bin/sh\necho started >> " << path << ".log\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+
+    static std::size_t lines(const std::string& path) {
+        const std::string text = X11Session::readFile(path);
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    void writeSlots(const std::string& text) {
+        const std::string folder = session->dir() + "/config/Orvalde";
+        fs::create_directories(folder);
+        std::ofstream(folder + "/Brisko.ini") << "[General]\nFirstStart=0\n" << text;
+    }
+
+    std::unique_ptr<X11Session> session;
+    std::string socket_;
+};
+
+constexpr int kQtF5 = 0x01000034, kQtF6 = 0x01000035, kQtF7 = 0x01000036, kQtF9 = 0x01000038;
+
+TEST_F(KdeDesktop, KeysStartProgramsBesideTheUsersOwnAndNothingStaysBound) {
+    const std::string dir = session->dir();
+    const std::string userLog = dir + "/user-f12.log";
+    session->spawn({"/usr/bin/python3", BRISKO_KDE_KEYS, "bind", "F12", userLog}, env(),
+                   dir + "/user-keys.out");
+    ASSERT_TRUE(X11Session::waitUntil([&] { return lines(userLog) == 1; }, 30s))
+        << X11Session::readFile(dir + "/user-keys.out");
+
+    const std::string f5 = marker("f5"), f6 = marker("f6");
+    writeSlots("F5=2\nF5a=" + f5 + "\nF5aa=1\nF6=2\nF6a=" + f6 + "\nF6aa=1\n");
+    const pid_t brisko = session->spawn({BRISKO_PROGRAM}, env(), dir + "/brisko.log");
+    ASSERT_TRUE(X11Session::waitUntil(
+        [&] {
+            const std::string record = held();
+            return record.find(std::to_string(kQtF5)) != std::string::npos &&
+                   record.find(std::to_string(kQtF6)) != std::string::npos;
+        },
+        60s))
+        << held();
+
+    press({kF5, kF6, kF12});
+    EXPECT_TRUE(X11Session::waitUntil([&] { return lines(f5 + ".log") == 1; }, 20s));
+    EXPECT_TRUE(X11Session::waitUntil([&] { return lines(f6 + ".log") == 1; }, 20s));
+    EXPECT_TRUE(X11Session::waitUntil([&] { return lines(userLog) == 2; }, 20s));
+
+    // Ended as a session ends it: nothing of the program keeps a key.
+    session->stop(brisko);
+    EXPECT_TRUE(free(kQtF5));
+    EXPECT_TRUE(free(kQtF6));
+    EXPECT_EQ(held().find(std::to_string(kQtF5)), std::string::npos) << held();
+    press({kF5, kF12});
+    EXPECT_TRUE(X11Session::waitUntil([&] { return lines(userLog) == 3; }, 20s));
+    EXPECT_EQ(lines(f5 + ".log"), 1u);
+}
+
+// Disabled: it passes alone most of the time, but often the program's keys stop arriving once its
+// RemoteDesktop session has started while bare keys were being pressed (no further Activated for
+// its shortcuts: a modifier of its virtual keyboard appears to stay down). Not yet understood.
+TEST_F(KdeDesktop, DISABLED_CopyPasteAndInsertTextReachTheFocusedWindow) {
+    const std::string dir = session->dir();
+    // Copy (8), paste (6), insert text (17).
+    writeSlots("F7=8\nF8=6\nF9=17\nF9c=xyz\n");
+    // Started as the session starts it, so that its window does not take the focus.
+    session->spawn({BRISKO_PROGRAM, "-autostart"}, env(), dir + "/brisko.log");
+    ASSERT_TRUE(X11Session::waitUntil(
+        [&] {
+            const std::string record = held();
+            return record.find(std::to_string(kQtF7)) != std::string::npos &&
+                   record.find(std::to_string(kQtF9)) != std::string::npos;
+        },
+        60s))
+        << held();
+    const std::string text = dir + "/text";
+    session->spawn(
+        {BRISKO_TEXT_WINDOW, "--title", "Text", "--out", text, "--text", "abc", "--select-all"},
+        env(), dir + "/text-window.log");
+    ASSERT_TRUE(X11Session::waitUntil([&] { return X11Session::readFile(text) == "abc"; }, 30s));
+    // The program's splash and hidden window may take the focus from the text window: KWin is
+    // asked to give it back (a script), until a free key reaches it.
+    const std::string script = dir + "/focus-text.js";
+    std::ofstream(script) << "workspace.clientList().forEach(function (c) {\n"
+                             "    if (c.caption == \"Text\") workspace.activeClient = c; });\n";
+    const auto focused = [&] {
+        return X11Session::waitUntil(
+            [&] {
+                bus({"--dest=org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.loadScript",
+                     "string:" + script, "string:focus-text"});
+                bus({"--dest=org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.start"});
+                bus({"--dest=org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.unloadScript",
+                     "string:focus-text"});
+                const std::size_t before = X11Session::readFile(text + ".keys").size();
+                press({kF12});
+                return X11Session::waitUntil(
+                    [&] { return X11Session::readFile(text + ".keys").size() > before; }, 1s);
+            },
+            30s);
+    };
+    const auto step = [&](const std::vector<std::string>& keys, const std::string& expected) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!focused())
+                return false;
+            std::vector<std::string> argv = {"/usr/bin/python3", BRISKO_KDE_KEYS, "press"};
+            argv.insert(argv.end(), keys.begin(), keys.end());
+            session->run(argv);
+            if (X11Session::waitUntil([&] { return X11Session::readFile(text) == expected; }, 5s))
+                return true;
+        }
+        return false;
+    };
+    // All selected and copied, the cursor to the end, pasted there; then the text typed.
+    const std::string selectAll = "29+30", copy = std::to_string(kF7), paste = std::to_string(kF8),
+                      end = std::to_string(kEnd);
+    EXPECT_TRUE(step({selectAll, copy, end, paste}, "abcabc")) << X11Session::readFile(text);
+    EXPECT_TRUE(step({end, std::to_string(kF9)}, "abcabcxyz"))
+        << X11Session::readFile(text) << X11Session::readFile(dir + "/frontend.log");
+}
+
+}  // namespace
+}  // namespace brisko::testing
