@@ -32,9 +32,12 @@ pictures: configure
 clean:
 	rm -rf $(BUILD)
 
-# Pictures of the program's windows (splash, both pages in each style, text editor).
+# Pictures of the program's windows (splash, both pages, options, text editor, update window in
+# each style and language), at scale 1 and at scale 2.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tests/gui/gui_screenshots $(BUILD)/screenshots
+	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 $(BUILD)/tests/gui/gui_screenshots \
+	  $(BUILD)/screenshots-2x
 
 # The unit and GUI suites built with AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE_BUILD := build-sanitize

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         argvDriver.push_back("F" + std::to_string(n) + ".path=/bin/true");
     }
     const pid_t driver = session.spawn(argvDriver);
-    const pid_t floor = session.spawn({BRISKO_IDLE_FLOOR});
+    const pid_t floor = session.spawn({BRISKO_IDLE_FLOOR, "--tick"});
     if (!X11Session::waitUntil(
             [&] { return !X11Session::readFile(session.dir() + "/log").empty(); })) {
         std::fprintf(stderr, "bench_idle_cpu: the driver did not start\n");

@@ -1,6 +1,7 @@
-// The floors of the program benchmark: a Qt program that does nothing but tick at the
-// program's 16 ms period, and with "--window" the bare Qt GUI that Brisko's memory is weighed
-// against: a shown main window with a menu bar and eleven combo boxes of 22 entries.
+// The floors of the program benchmarks: with "--tick" a Qt program that ticks at 16 ms, the
+// period the program once polled at; with "--window" the bare Qt GUI without any timer that
+// Brisko's memory and idle cost are weighed against: a shown main window with a menu bar and
+// eleven combo boxes of 22 entries.
 #include <QApplication>
 #include <QComboBox>
 #include <QMainWindow>
@@ -11,11 +12,13 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments();
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [] {});
-    tick.start(16);
+    if (arguments.contains("--tick"))
+        tick.start(16);
     std::unique_ptr<QMainWindow> window;
-    if (argc > 1 && QString::fromLatin1(argv[1]) == QLatin1String("--window")) {
+    if (arguments.contains("--window")) {
         window = std::make_unique<QMainWindow>();
         for (const char* menu : {"&Datei", "&Bearbeiten", "&Wechseln zu", "&Extras", "&?"})
             window->menuBar()->addMenu(QString::fromUtf8(menu))->addAction("Eintrag");

@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
     X11Session session(options);
 
     const std::string fifoPath = session.dir() + "/stamps";
-    mkfifo(fifoPath.c_str(), 0600);
-    const int fifo = open(fifoPath.c_str(), O_RDWR | O_CLOEXEC);
+    const int fifo = OpenStampFifo(fifoPath);
     const std::map<std::string, std::string> env = {{"BRISKO_BENCH_FIFO", fifoPath},
                                                     {"SHELL", "/bin/sh"}};
     Presser presser(session.display());

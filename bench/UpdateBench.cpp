@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
     const long long tenth = SettledKb();
     std::printf("update check, resident memory (kB)\n");
     std::printf("  before the first check          %8lld\n", before);
-    std::printf("  after the first check           %8lld  (+%lld: the http module and Qt Network loaded)\n", first,
-                first - before);
+    std::printf(
+        "  after the first check           %8lld  (+%lld: the http module and Qt Network loaded)\n",
+        first, first - before);
     std::printf("  after the second check          %8lld  (+%lld: floor, one more check)\n", second,
                 second - first);
     std::printf("  after ten checks                %8lld  (+%lld over the first)\n", tenth,

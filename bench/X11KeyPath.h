@@ -24,6 +24,9 @@ private:
     xcb_keycode_t keycode_ = 0;
 };
 
+/// Makes the FIFO the started programs write their stamps to and opens it for reading.
+int OpenStampFifo(const std::string& path);
+
 /// Reads away the stamps that are still on their way.
 void Drain(int fifo);
 
@@ -38,12 +41,18 @@ bool MeasureOnce(Presser& presser, int fifo, std::vector<double>& ms);
 int Measure(Presser& presser, int fifo, int presses, std::vector<double>& ms);
 
 struct Figures {
-    double min = 0, p50 = 0, p99 = 0;
+    double min = 0, p50 = 0, p90 = 0, p99 = 0;
     std::size_t runs = 0;
     int missed = 0;
 };
 Figures Summarise(std::vector<double> ms, int missed);
-/// One line: who, min, p50, p99, runs and missed.
+/// One line: who, min, p50, p90, p99, runs and missed.
 void Print(const char* who, const Figures& f);
+
+/// The floor of every key path: the program started straight through posix_spawn, with the
+/// FIFO in its environment, to its stamp. Appends the latencies in milliseconds; returns the
+/// starts that gave no stamp.
+int MeasureSpawn(const std::string& program, int fifo, const std::string& fifoPath, int starts,
+                 std::vector<double>& ms);
 
 }  // namespace brisko::bench

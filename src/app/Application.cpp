@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTranslator>
 
 #include "LanguageStep.h"
 #include "MainWindow.h"
@@ -66,13 +67,34 @@ void ReturnFreeMemory() {
 }  // namespace
 
 Application::Application(Environment environment)
-    : env_(std::move(environment)), prompts_(env_.prompts) {}
+    : env_(std::move(environment)),
+      prompts_(env_.prompts),
+      pendingSave_({[this] { writeSlots(); }, [this] { writeLanguageAndStyle(); }}) {
+    followTimer_.setSingleShot(true);
+    followTimer_.setInterval(0);
+    connect(&followTimer_, &QTimer::timeout, this, &Application::followChanges);
+    connect(&slotSignals_, &SlotSignals::changed, this, &Application::slotChanged);
+    connect(this, &Application::slotChanged, this, [this](int slot) {
+        changedSlots_.set(static_cast<std::size_t>(slot - 1));
+        // A slot's change may be what another program's key was waiting for.
+        retryDue_ = retryFresh_ = true;
+        scheduleFollow();
+        if (!restoring_ && !ending_)
+            pendingSave_.slotsChanged();
+    });
+    connect(&keyRetry_, &KeyRetry::due, this, [this] {
+        retryDue_ = true;
+        scheduleFollow();
+    });
+}
 
 Application::~Application() {
-    tickTimer_.stop();
+    followTimer_.stop();
 }
 
 void Application::start() {
+    // German, as the program's own texts, until the language step says otherwise.
+    applyQtTexts(LanguageListItem("German"));
     // The start-up's error boxes wait for the first tick: by then the dispatcher is ready, and
     // the loop each box runs registers the keys and delivers their presses.
     prompts_.hold();
@@ -135,17 +157,17 @@ void Application::start() {
             mainWindow_->fixUpStylePictures();
         languageStep();
         finishTextStep();
+        // The desktop learns the actions' names once the language is known.
+        changedKeys_.set();
+        scheduleFollow();
         prompts_.release();
     });
     firstTick_.start();
-    tickTimer_.setInterval(kTickIntervalMs);
-    tickTimer_.setTimerType(Qt::CoarseTimer);
-    connect(&tickTimer_, &QTimer::timeout, this, &Application::tick);
-    tickTimer_.start();
 }
 
 void Application::restoreSlots() {
     const std::string systemVersionName = SystemVersionName(env_.system);
+    restoring_ = true;
     RunHandler(prompts_, [this] {
         stored_ = ReadSlotSettings(env_.store, slots_);
         storedRead_ = true;
@@ -156,6 +178,7 @@ void Application::restoreSlots() {
         if (!stored_.readError.empty())
             throw BriskoError(stored_.readError);
     });
+    restoring_ = false;
     // A save that fails ends the shutdown or restart with its error, as any error ends its
     // handler: ending the session then would lose the slots.
     auto saveFirst = [this] {
@@ -168,7 +191,7 @@ void Application::restoreSlots() {
     // The "-autostart" switch and the full restore, 2600 ms after the start.
     OneShot(restoreTimer_, kRestoreMs);
     connect(&restoreTimer_, &QTimer::timeout, this, [this] {
-        if (startsHidden())
+        if (startsHidden() && !shownOnRequest_)
             hideToTray();
         // Without a table read at creation the full restore would free every slot and clean
         // up values that are still stored; the slots then stay as the user edits them.
@@ -251,6 +274,10 @@ void Application::buildWindows() {
     main->setPageSwitchStyle(options_->styleChoice());
     connect(options_.get(), &OptionsDialog::styleChoiceChanged, main,
             &MainWindow::setPageSwitchStyle);
+    // The program's texts change at the next start; Qt's own can at once.
+    connect(options_.get(), &OptionsDialog::languageChoiceChanged, this,
+            &Application::applyQtTexts);
+    connect(options_.get(), &OptionsDialog::saved, &pendingSave_, &PendingSave::optionsChanged);
 
     // The start-up steps that the windows missed.
     if (firstTickDone_)
@@ -327,6 +354,7 @@ void Application::languageStep() {
         // Kept for the windows that are built later.
         languageLines_ = *lines;
         languageItem_ = LanguageListItem(lang);
+        applyQtTexts(languageItem_);
         languageTexts_ = lines->extras;
         actionNames_ = ActionNames(*lines);
         applyLanguage(
@@ -340,10 +368,24 @@ void Application::applyLanguage(const LanguageWindows& windows) {
         return;
     update_->setMessages(updateMessages_);
     update_->fitTexts();
-    for (int n = 1; n <= kSlotCount; ++n)
-        mainWindow_->row(n).setKeyMarkTexts(languageTexts_);
+    mainWindow_->setExtraTexts(languageTexts_);
+    editor_->nameBuffers(QString::fromStdString(languageTexts_[ExtraText::EditorText]));
     mainWindow_->refreshAll();
     options_->selectLanguage(languageItem_);
+}
+
+void Application::applyQtTexts(int languageItem) {
+    if (env_.qtTranslations.isEmpty())
+        return;
+    const QString language = languageItem == LanguageListItem("English") ? "en" : "de";
+    if (language == qtTextsLanguage_)
+        return;
+    qtTextsLanguage_ = language;
+    if (qtTexts_)
+        QCoreApplication::removeTranslator(qtTexts_.get());
+    qtTexts_ = std::make_unique<QTranslator>();
+    if (qtTexts_->load("qtbase_" + language, env_.qtTranslations))
+        QCoreApplication::installTranslator(qtTexts_.get());
 }
 
 int Application::languageChoice() const {
@@ -354,40 +396,83 @@ InterfaceStyle Application::styleChoice() const {
     return options_ ? options_->styleChoice() : ReadInterfaceStyle(env_.store);
 }
 
-void Application::tick() {
-    SyncHotkeyRegistration(env_.system, kKeyOwner, slots_);
-    if (env_.keyBindings)
-        syncKeyBindings();
-    EmptyUnusedInsertTexts(slots_);
-    if (mainWindow_)
-        mainWindow_->tick();
-    if (editor_ && slots_.revision() != editorRevision_) {
-        editor_->syncFromModel();
-        editorRevision_ = slots_.revision();
-    }
+void Application::scheduleFollow() {
+    if (!followTimer_.isActive())
+        followTimer_.start();
 }
 
-void Application::syncKeyBindings() {
+void Application::onKeyStateChanged(int slot) {
+    if (!IsSlot(slot))
+        return;
+    changedKeys_.set(static_cast<std::size_t>(slot - 1));
+    // Whatever the desktop answered for one key, another may have come free with it.
+    retryDue_ = retryFresh_ = true;
+    scheduleFollow();
+}
+
+void Application::followChanges() {
+    followTimer_.stop();
+    std::bitset<kSlotCount> keys;
+    // Changes made here (an insert text emptied) are followed in the same pass.
+    while (changedSlots_.any()) {
+        const std::bitset<kSlotCount> changed = std::exchange(changedSlots_, {});
+        keys |= changed;
+        for (int n = 1; n <= kSlotCount; ++n) {
+            if (!changed.test(static_cast<std::size_t>(n - 1)))
+                continue;
+            // The row layout's rule: a slot that does not insert a text keeps none.
+            if (slots_.action(n) != static_cast<int>(ActionKind::InsertText))
+                slots_.setInsertText(n, {});
+            SyncSlotRegistration(env_.system, kKeyOwner, slots_, n);
+            if (mainWindow_)
+                mainWindow_->syncSlot(n);
+        }
+        if (editor_)
+            editor_->syncFromModel();
+    }
+    keys |= std::exchange(changedKeys_, {});
+    const bool retry = std::exchange(retryDue_, false);
+    const bool fresh = std::exchange(retryFresh_, false);
+    const bool refused = syncKeyBindings(keys, retry);
+    keyRetry_.tried(refused, fresh);
+    // What the pass changed itself is followed already; a key's answer that came meanwhile
+    // gets a pass of its own.
+    if (changedSlots_.none() && changedKeys_.none())
+        followTimer_.stop();
+}
+
+bool Application::syncKeyBindings(std::bitset<kSlotCount> changed, bool retry) {
+    if (!env_.keyBindings)
+        return false;
     bool noShortcuts = false;
+    bool refused = false;
     for (int n = 1; n <= kSlotCount; ++n) {
+        const bool action = slots_.action(n) != static_cast<int>(ActionKind::Nothing);
+        KeyState state = env_.keyBindings->keyState(n);
+        if (retry && action && state.mark == KeyMark::TakenElsewhere) {
+            RegisterSlotHotkey(env_.system, kKeyOwner, n);
+            state = env_.keyBindings->keyState(n);
+        }
+        refused = refused || (action && state.mark == KeyMark::TakenElsewhere);
+        noShortcuts = noShortcuts || state.mark == KeyMark::NoService;
+        if (!changed.test(static_cast<std::size_t>(n - 1)))
+            continue;
         // The name is shared, not copied: an unchanged one costs a pointer compare. A slot
-        // with nothing selected has no name.
+        // with nothing selected has none.
         static const QString kNoName;
         const int index = slots_.action(n);
-        const QString& action =
+        const QString& name =
             IsCatalogueAction(index) ? actionNames_[static_cast<std::size_t>(index)] : kNoName;
-        if (action != describedActions_[n - 1]) {
-            describedActions_[n - 1] = action;
-            env_.keyBindings->describeKey(n, action.toStdString());
+        if (firstTickDone_ && name != describedActions_[n - 1]) {
+            describedActions_[n - 1] = name;
+            env_.keyBindings->describeKey(n, name.toStdString());
         }
-        const KeyState state = env_.keyBindings->keyState(n);
         if (mainWindow_)
             mainWindow_->row(n).setKeyState(state);
-        noShortcuts = noShortcuts || state.mark == KeyMark::NoService;
     }
     if (noShortcuts && !noShortcutsNoticed_) {
         noShortcutsNoticed_ = true;
-        // Outside the tick: the box runs a loop of its own.
+        // Outside the pass: the box runs a loop of its own.
         QTimer::singleShot(0, this, [this] {
             const QString notice =
                 QString::fromStdString(languageTexts_[ExtraText::NoShortcutsNotice]) + "\n\n" +
@@ -400,6 +485,7 @@ void Application::syncKeyBindings() {
             env_.prompts.ShowMessage(notice);
         });
     }
+    return refused;
 }
 
 QStringList Application::keyStatus() const {
@@ -431,6 +517,9 @@ void Application::onKeyPressed(int slot) {
 void Application::reloadSlots() {
     if (ending_)
         return;
+    // The stored values replace the slots: there is nothing to write back, unless an edit of
+    // the user's is still waiting.
+    restoring_ = true;
     RunHandler(env_.prompts, [this] {
         StoredSlotSettings fresh = ReadSlotSettings(env_.store, slots_);
         ApplyStoredInsertTexts(fresh, slots_);
@@ -442,6 +531,7 @@ void Application::reloadSlots() {
         if (!error.empty())
             throw BriskoError(error);
     });
+    restoring_ = false;
 }
 
 bool Application::trayAvailable() const {
@@ -473,6 +563,17 @@ void Application::showFromTray() {
         tray_->setActive(false);
 }
 
+void Application::showOnRequest(const QString& activationToken) {
+    if (ending_)
+        return;
+    shownOnRequest_ = true;
+    // On Wayland the compositor grants the focus for the token the later start was given; Qt
+    // hands it over when it next activates a window.
+    if (!activationToken.isEmpty() && QGuiApplication::platformName() == "wayland")
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    showFromTray();
+}
+
 void Application::quitProgram() {
     closeMainWindow();
     splash_->finish();
@@ -482,6 +583,16 @@ void Application::closeHandling() {
     if (ending_)
         return;
     ending_ = true;
+    pendingSave_.discard();  // everything is written now
+    writeLanguageAndStyle();
+    writeSlots();
+    followTimer_.stop();
+    if (tray_)
+        tray_->setActive(false);
+    splash_->finish();
+}
+
+void Application::writeLanguageAndStyle() {
     // Each step runs on its own: a refused write is shown, but never keeps the slots from
     // being saved.
     RunHandler(env_.prompts, [this] {
@@ -498,19 +609,33 @@ void Application::closeHandling() {
         key.write(setting_names::kStyle, StyleSettingName(style));
         key.close();
     });
+}
+
+void Application::writeSlots() {
     finishTextStep();
     RunHandler(env_.prompts, [this] { SaveSlotSettings(env_.store, slots_); });
-    tickTimer_.stop();
-    if (tray_)
-        tray_->setActive(false);
-    splash_->finish();
 }
 
 void Application::commitData() {
     if (ending_)
         return;
-    finishTextStep();
-    RunHandler(env_.prompts, [this] { SaveSlotSettings(env_.store, slots_); });
+    // The options waiting to be written go with the slots.
+    if (pendingSave_.pending())
+        pendingSave_.flush();
+    writeSlots();
+}
+
+void Application::saveBeforeLosingTheDisplay() {
+    if (ending_)
+        return;
+    ending_ = true;
+    // No box can be shown any more: what cannot be written stays as it was on disk.
+    pendingSave_.discard();
+    try {
+        if (!textStepPending_)
+            SaveSlotSettings(env_.store, slots_);
+    } catch (const std::exception&) {
+    }
 }
 
 QUrl Application::helpUrl() const {
@@ -531,18 +656,20 @@ void Application::finishTextStep() {
     if (!textStepPending_)
         return;
     textStepPending_ = false;
+    restoring_ = true;
     ApplyStoredInsertTexts(stored_, slots_);
+    restoring_ = false;
 }
 
 void Application::endSession() {
     if (ending_)
         return;
     ending_ = true;
-    finishTextStep();
-    RunHandler(env_.prompts, [this] { SaveSlotSettings(env_.store, slots_); });
+    pendingSave_.discard();
+    writeSlots();
     TerminateProcessesByName(env_.system, env_.ownExecutableName);
     // Reached only when this process was not among those ended.
-    tickTimer_.stop();
+    followTimer_.stop();
     if (tray_)
         tray_->setActive(false);
     emit finished();

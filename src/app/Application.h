@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <array>
+#include <bitset>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -12,7 +13,10 @@
 #include <string>
 
 #include "HeldErrorPrompts.h"
+#include "KeyRetry.h"
 #include "LanguageStep.h"
+#include "PendingSave.h"
+#include "SlotSignals.h"
 #include "dialogs/Look.h"
 #include "hotkeys/HotkeySlot.h"
 #include "hotkeys/SystemControl.h"
@@ -21,6 +25,7 @@
 #include "widgets/NotifyIconHost.h"
 
 class QMenu;
+class QTranslator;
 
 namespace brisko {
 
@@ -39,8 +44,9 @@ class UpdateDialog;
 class UrlOpener;
 class UserPrompts;
 
-/// The program: its windows, the start-up timers, the continuous tick and the lifecycle
-/// (hiding into the notification area, quitting, the end of the session).
+/// The program: its windows, the start-up timers, the lifecycle (hiding into the notification
+/// area, quitting, the end of the session), and everything that follows a change of a slot or
+/// of a key at the desktop: the registration, the rows, the key marks and the saving.
 class Application : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +79,10 @@ public:
         /// The slots the administrator locked (element n - 1 for slot n): they keep their
         /// stored values whatever is done to them.
         std::array<bool, kSlotCount> lockedSlots = {};
+        /// The folder of Qt's own translations (qtbase_de.qm, qtbase_en.qm), which give the
+        /// buttons of message boxes and file dialogs their words; empty leaves Qt's texts as
+        /// they are.
+        QString qtTranslations = {};
     };
 
     explicit Application(Environment environment);
@@ -86,6 +96,9 @@ public:
     // Lifecycle operations.
     void hideToTray();
     void showFromTray();
+    /// A later start asked for the main window (over the session bus): shown, raised and
+    /// focused as from the tray, with the activation token that start was given ("" for none).
+    void showOnRequest(const QString& activationToken);
     void quitProgram();
     /// The end of the desktop session: saves the slots, then ends every process of the
     /// program's executable name, this one included. "Lang" and "Style" are not written.
@@ -95,6 +108,11 @@ public:
     /// The desktop asks for the user's data (also at a mere checkpoint): the slots are saved,
     /// nothing ends.
     void commitData();
+    /// The connection to the display is gone and the program is about to end: what is not
+    /// yet written is written, without any box.
+    void saveBeforeLosingTheDisplay();
+    /// True while a change is waiting to be written.
+    bool savePending() const { return pendingSave_.pending(); }
     /// Opens the manual in the chosen language (German otherwise) in the user's browser.
     void showHelp();
     /// The manual's address for the chosen language.
@@ -104,6 +122,8 @@ public:
     /// in the order pressed: one that arrives while an action still waits (a box it shows)
     /// follows when it is done.
     void onKeyPressed(int slot);
+    /// The desktop's answer for slot n's key changed (see KeyBindings).
+    void onKeyStateChanged(int slot);
 
     /// The texts added to the language files, in the chosen language.
     const ExtraTexts& languageTexts() const { return languageTexts_; }
@@ -129,9 +149,14 @@ public:
     /// True once the close handling or the session end has run.
     bool ending() const { return ending_; }
 
+    /// A key is refused and will be tried again.
+    bool retryPlanned() const { return keyRetry_.planned(); }
+
 signals:
     /// The splash window was closed: the event loop ends.
     void finished();
+    /// A value of slot n changed, however it was changed.
+    void slotChanged(int slot);
 
 private:
     /// Reads the stored slots and readies the dispatcher and the full restore.
@@ -152,11 +177,21 @@ private:
     void firstStartNotice();
     /// Gives the text slots their stored action and text now if the first tick has not yet.
     void finishTextStep();
-    void tick();
+    /// Plans one pass of followChanges() for this turn of the event loop.
+    void scheduleFollow();
+    /// Brings everything derived from the slots and the keys in line with what changed:
+    /// texts of slots that no longer insert one, the registration, the rows, the text editor,
+    /// the key marks and the retry of refused keys.
+    void followChanges();
     /// Names the slots' actions to the desktop, shows how their keys stand and says once when
-    /// the desktop offers no global shortcuts.
-    void syncKeyBindings();
+    /// the desktop offers no global shortcuts. True when a slot's key is held elsewhere.
+    bool syncKeyBindings(std::bitset<kSlotCount> changed, bool retry);
+    /// "Lang" and "Style" as chosen in the options dialog.
+    void writeLanguageAndStyle();
+    void writeSlots();
     void languageStep();
+    /// Qt's own texts in the language of the language list's item (German for any other).
+    void applyQtTexts(int languageItem);
     bool trayAvailable() const;
 
     Environment env_;
@@ -180,8 +215,15 @@ private:
     QTimer splashTimer_;   // end of the splash, first-start notice
     QTimer firstTick_;     // style pictures, language, insert texts
     QTimer restoreTimer_;  // "-autostart" and the full restore
-    QTimer tickTimer_;     // the continuous rules
-    unsigned long long editorRevision_ = ~0ull;
+    QTimer followTimer_;   // one pass of followChanges() after a burst of changes
+    SlotSignals slotSignals_{slots_};
+    std::bitset<kSlotCount> changedSlots_;  // slot n at n - 1
+    std::bitset<kSlotCount> changedKeys_;
+    bool retryDue_ = false;  // the next pass tries the refused keys again
+    bool retryFresh_ = false;
+    KeyRetry keyRetry_;
+    PendingSave pendingSave_;
+    bool restoring_ = false;  // the slots take values that are stored already
     bool ending_ = false;
     std::array<QString, kSlotCount> describedActions_;
     bool noShortcutsNoticed_ = false;
@@ -194,6 +236,9 @@ private:
     std::deque<int> pendingPresses_;
     bool performing_ = false;
     ExtraTexts languageTexts_;  // the rows' key marks keep a reference
+    std::unique_ptr<QTranslator> qtTexts_;
+    QString qtTextsLanguage_;      // "de" or "en" once loaded
+    bool shownOnRequest_ = false;  // a later start asked for the window: "-autostart" keeps it
     bool firstTickDone_ = false;
     bool mainWindowPlaced_ = false;
 };

@@ -1,7 +1,5 @@
 #include "CommandLine.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,6 +10,7 @@
 
 #include "BriskoVersion.h"
 #include "ControlBus.h"
+#include "ControlClient.h"
 #include "ProgramNames.h"
 #include "hotkeys/BriskoError.h"
 #include "hotkeys/HotkeySlot.h"
@@ -300,17 +299,14 @@ private:
             fail(Fill(texts_.extras[ExtraText::UnknownKey], key));
             return kUsage;
         }
-        std::string token;
-        for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"})
-            if (const char* value = std::getenv(name); value && *value && token.empty())
-                token = value;
+        const QString token = StartupActivationToken();
         int argc = 1;
         char* argv[] = {argv_[0], nullptr};
         QCoreApplication application(argc, argv);
         QDBusMessage call =
             QDBusMessage::createMethodCall(control_bus::kService, control_bus::kPath,
                                            control_bus::kInterface, control_bus::kTrigger);
-        call << QString::fromStdString(key) << QString::fromStdString(token);
+        call << QString::fromStdString(key) << token;
         call.setAutoStartService(false);
         QDBusConnection bus = QDBusConnection::sessionBus();
         const QDBusMessage reply =
@@ -325,13 +321,7 @@ private:
     // Asks a running copy to take the stored keys now; "" when it did or none runs, else why
     // not. Without a session bus no copy can be reached, and none is started to find out.
     std::string tellRunningCopy() {
-        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        struct stat st {};
-        const bool userBus = runtime && runtime[0] == '/' &&
-                             ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 &&
-                             S_ISSOCK(st.st_mode);
-        if (!(address && *address) && !userBus)
+        if (!SessionBusReachable())
             return {};
         int argc = 1;
         char* argv[] = {argv_[0], nullptr};

@@ -28,7 +28,11 @@ QString ControlService::introspect(const QString& path) const {
     if (path != control_bus::kPath)
         return {};
     return QStringLiteral(
-               "  <interface name=\"%1\">\n    <method name=\"%2\"/>\n"
+               "  <interface name=\"%1\">\n"
+               "    <method name=\"%5\">\n"
+               "      <arg name=\"activation_token\" type=\"s\" direction=\"in\"/>\n"
+               "    </method>\n"
+               "    <method name=\"%2\"/>\n"
                "    <method name=\"%3\">\n"
                "      <arg name=\"key\" type=\"s\" direction=\"in\"/>\n"
                "      <arg name=\"activation_token\" type=\"s\" direction=\"in\"/>\n"
@@ -40,7 +44,7 @@ QString ControlService::introspect(const QString& path) const {
                "      <arg name=\"keys\" type=\"as\" direction=\"out\"/>\n"
                "    </method>\n  </interface>\n")
         .arg(control_bus::kInterface, control_bus::kReloadSlots, control_bus::kTrigger,
-             control_bus::kStatus);
+             control_bus::kStatus, control_bus::kShow);
 }
 
 bool ControlService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
@@ -48,6 +52,13 @@ bool ControlService::handleMessage(const QDBusMessage& message, const QDBusConne
         message.interface().isEmpty() || message.interface() == control_bus::kInterface;
     if (message.type() != QDBusMessage::MethodCallMessage || !ours)
         return false;
+    if (message.member() == control_bus::kShow) {
+        // The answer first: the later start ends as soon as it has it.
+        connection.send(message.createReply());
+        const QList<QVariant> args = message.arguments();
+        emit showRequested(args.isEmpty() ? QString() : args[0].toString());
+        return true;
+    }
     if (message.member() == control_bus::kReloadSlots) {
         emit reloadSlotsRequested();
         connection.send(message.createReply());

@@ -34,6 +34,9 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 signals:
+    /// Show: a later start asks for the main window, raised and focused; token is the
+    /// activation token (or startup id) that start was given, "" for none.
+    void showRequested(const QString& token);
     /// ReloadSlots: the stored slots were changed from outside; the program takes them now.
     void reloadSlotsRequested();
     /// Trigger: slot n's action is to be performed as a press would; token is the activation

@@ -1,12 +1,16 @@
 #include "MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "dialogs/UserPrompts.h"
 #include "storage/HotkeyDistribution.h"
@@ -51,7 +55,11 @@ QLabel* TextLabel(QWidget* parent, const QString& name, const char* text, QRect 
 QString GermanLine(int number) {
     return QString::fromStdString(LanguageTable().at(number - 1).german);
 }
-const QString kDistributionFilter = QString::fromUtf8("Hot Key-Verteilungen (*.hkv)");
+
+const ExtraTexts& GermanTexts() {
+    static const ExtraTexts texts;
+    return texts;
+}
 }  // namespace
 
 MainWindow::MainWindow(SlotModel& model, SettingsStore& store, UserPrompts& prompts,
@@ -63,6 +71,7 @@ MainWindow::MainWindow(SlotModel& model, SettingsStore& store, UserPrompts& prom
       store_(store),
       prompts_(prompts),
       dataDirectory_(dataDirectory),
+      extraTexts_(&GermanTexts()),
       deleteAllTitle_(GermanLine(103)),
       deleteAllText_(GermanLine(65)) {
     setObjectName("Form1");
@@ -88,7 +97,31 @@ MainWindow::MainWindow(SlotModel& model, SettingsStore& store, UserPrompts& prom
     buildWelcomePage();
     buildHeader();
     buildNavigation();
+    orderTabStops();
+    nameControls();
     setFixedSize(sizeHint());
+    syncAll();
+}
+
+void MainWindow::orderTabStops() {
+    // Reading order: the navigation of whichever style shows, then row by row the action list,
+    // the path and the buttons. Hidden and disabled controls are passed over.
+    QList<QWidget*> stops;
+    for (int k = 0; k < 4; ++k)
+        stops << hotSpots_[k] << speedButtons_[k] << lunaGerman_[k] << lunaEnglish_[k];
+    for (const auto& row : rows_)
+        stops << row->actionList() << row->pathField() << row->browseButton() << row->webButton()
+              << row->openModeButton() << row->textButton();
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i)
+        setTabOrder(stops[i], stops[i + 1]);
+}
+
+void MainWindow::nameControls() {
+    // The Luna pictures carry their words; screen readers get them from the navigation texts.
+    for (int k = 0; k < 4; ++k) {
+        lunaGerman_[k]->setAccessibleName(navTexts_[k]->text());
+        lunaEnglish_[k]->setAccessibleName(navTexts_[k]->text());
+    }
 }
 
 MainWindow::~MainWindow() = default;
@@ -142,10 +175,15 @@ QAction* MainWindow::action(const char* name) const {
 }
 
 void MainWindow::buildSlotPage() {
-    image4_ = DesignedLabel(central_, "Image4", picturePath("slots-background.png"),
+    // The slot page's controls share one holder over the whole client area, which steps aside
+    // while the welcome page covers them: Tab and screen readers then pass them over.
+    slotPage_ = new QWidget(central_);
+    slotPage_->setObjectName("SlotPage");
+    slotPage_->setGeometry(0, 0, kWidth, kHeight);
+    image4_ = DesignedLabel(slotPage_, "Image4", picturePath("slots-background.png"),
                             QRect(0, kPageTop, 689, kPageHeight));
     image4_->installEventFilter(this);
-    intro_ = TextLabel(central_, "Label1",
+    intro_ = TextLabel(slotPage_, "Label1",
                        "Hier ist nun der Hauptteil von Brisko: Der Teil zum Setzen Ihrer eigenen "
                        "Hot Keys. Um herauszufinden was ein Hot Key ist, oder wie man einen "
                        "solchen setzt, klicken Sie auf das entsprechende Hilfe-Thema.",
@@ -157,7 +195,7 @@ void MainWindow::buildSlotPage() {
         [this](int n) { emit textEditorRequested(n); },
     };
     for (int n = 1; n <= kSlotCount; ++n) {
-        rows_[n - 1] = std::make_unique<SlotRow>(central_, n, kPageTop + 46 + 32 * (n - 1), slots_,
+        rows_[n - 1] = std::make_unique<SlotRow>(slotPage_, n, kPageTop + 46 + 32 * (n - 1), slots_,
                                                  commands, dataDirectory_);
         setLabelColour(rows_[n - 1]->keyLabel(), kNavy);
     }
@@ -323,6 +361,8 @@ void MainWindow::buildNavigation() {
         auto* spot = new ImageButton(central_);
         spot->setObjectName(nav.hotSpot);
         spot->setGeometry(nav.hotSpotAt);
+        // The text over the invisible spot names it, in whichever language it shows.
+        navTexts_[k]->setBuddy(spot);
         connect(spot, &ImageButton::clicked, this, [command, k] { command(k, true); });
         connect(spot, &ImageButton::mouseEntered, this,
                 [this, k] { markNavigation(navTexts_[k]); });
@@ -348,6 +388,7 @@ void MainWindow::buildNavigation() {
             button->setProperty("picture",
                                 QString("luna/%1-%2-").arg(lang == 0 ? "de" : "en", nav.lunaFile));
             button->move(nav.lunaX, 544);
+            button->hide();  // until "Luna" shows its set: no Tab stop outside the window
             connect(button, &ImageButton::clicked, this, [command, k] { command(k, false); });
             (lang == 0 ? lunaGerman_ : lunaEnglish_)[k] = button;
         }
@@ -382,6 +423,10 @@ void MainWindow::changeEvent(QEvent* event) {
     // Disabled by a dialog or left for another window, the pointer may never send its leave.
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ActivationChange)
         markNavigation(nullptr);
+    // Activated (a click on it, the taskbar) while a dialog is open: the dialog comes forward,
+    // once the activation is through.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isEnabled())
+        QTimer::singleShot(0, this, &MainWindow::bringDialogForward);
     QMainWindow::changeEvent(event);
 }
 
@@ -438,6 +483,7 @@ void MainWindow::applyLuna() {
         b->setPictures(picture(stem + "normal.png"), picture(stem + "hover.png"),
                        picture(stem + "pressed.png"));
         b->move(b->x(), 24);
+        b->show();
     }
     // A picture that cannot be loaded ends the style here, with the steps done so far.
     const bool loaded = RunHandler(prompts_, [&] {
@@ -489,20 +535,22 @@ void MainWindow::fixUpStylePictures() {
 void MainWindow::showWelcomePage(bool designed) {
     welcomePage_->show();
     welcomePage_->raise();
+    slotPage_->hide();
     if (designed) {
         image9_->hide();
         image1_->show();
     }
-    dirty_ = true;
+    enableMenusForPage();
 }
 
 void MainWindow::showSlotPage(bool designed) {
     welcomePage_->hide();
+    slotPage_->show();
     if (designed) {
         image1_->hide();
         image9_->show();
     }
-    dirty_ = true;
+    enableMenusForPage();
 }
 
 bool MainWindow::welcomePageShown() const {
@@ -517,14 +565,18 @@ void MainWindow::pageSwitchFromMenu(bool welcome) {
         showSlotPage(designed);
 }
 
-void MainWindow::tick() {
-    if (!dirty_ && slots_.revision() == seenRevision_)
-        return;
-    dirty_ = false;
+void MainWindow::syncSlot(int slot) {
+    if (IsSlot(slot))
+        row(slot).sync();
+}
+
+void MainWindow::syncAll() {
     for (auto& row : rows_)
         row->sync();
-    seenRevision_ = slots_.revision();
+    enableMenusForPage();
+}
 
+void MainWindow::enableMenusForPage() {
     const bool welcome = welcomePageShown();
     for (const char* name : {"HotKeyVerteilungspeichern1", "HotKeyVerteilungladen1",
                              "AlleHotKeyslschen1", "Willkommen1"}) {
@@ -538,27 +590,33 @@ void MainWindow::tick() {
 }
 
 void MainWindow::refreshAll() {
+    nameControls();
     for (auto& row : rows_)
         row->forgetHint();
-    dirty_ = true;
+    syncAll();
 }
 
 void MainWindow::loadDistribution() {
     RunHandler(prompts_, [&] {
-        auto file = prompts_.ChooseOpenFile(QString(), kDistributionFilter, lastOpened_, false);
+        // The distributions first; "*" also shows files without a dot in their name.
+        auto file = prompts_.ChooseOpenFile(
+            QString(),
+            extraText(ExtraText::DistributionFiles) + ";;" + extraText(ExtraText::AllFiles),
+            lastDistribution_, false);
         if (!file)
             return;
-        lastOpened_ = *file;
+        lastDistribution_ = *file;
         LoadHotkeyDistribution(file->toStdString(), slots_);
     });
 }
 
 void MainWindow::saveDistribution() {
     RunHandler(prompts_, [&] {
-        auto file = prompts_.ChooseSaveFile(kDistributionFilter, "hkv", lastSaved_);
+        auto file = prompts_.ChooseSaveFile(extraText(ExtraText::DistributionFiles), "hkv",
+                                            lastDistribution_);
         if (!file)
             return;
-        lastSaved_ = *file;
+        lastDistribution_ = *file;
         SaveHotkeyDistribution(file->toStdString(), slots_);
     });
 }
@@ -575,11 +633,18 @@ void MainWindow::setDeleteAllTexts(const QString& title, const QString& text) {
     deleteAllText_ = text;
 }
 
+void MainWindow::setExtraTexts(const ExtraTexts& texts) {
+    extraTexts_ = &texts;
+    for (auto& row : rows_)
+        row->setKeyMarkTexts(texts);
+}
+
 void MainWindow::browse(int slot) {
     RunHandler(prompts_, [&] {
-        auto file = prompts_.ChooseOpenFile(QString::fromUtf8("Öffnen"),
-                                            "Alle Dateien (*.*);;Anwendungen (*.desktop)",
-                                            lastBrowsed_, true, applicationFolders_);
+        auto file = prompts_.ChooseOpenFile(
+            extraText(ExtraText::BrowseTitle),
+            extraText(ExtraText::AllFiles) + ";;" + extraText(ExtraText::ApplicationFiles),
+            lastBrowsed_, true, applicationFolders_);
         if (!file)
             return;
         lastBrowsed_ = *file;
@@ -603,8 +668,23 @@ void MainWindow::popupOpenMode(int slot) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // The desktop's close while a dialog is open would end the program behind the dialog and
+    // drop what the user is doing there: the window and the dialog stay, the dialog in front.
+    if (event->spontaneous() && (!isEnabled() || QApplication::activeModalWidget())) {
+        event->ignore();
+        bringDialogForward();
+        return;
+    }
     emit closing();
     event->accept();
+}
+
+void MainWindow::bringDialogForward() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || dialog == this || !dialog->isVisible())
+        return;
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 }  // namespace brisko

@@ -22,8 +22,8 @@ class SettingsStore;
 class UserPrompts;
 
 /// The main window "Orvalde - Brisko": menus, the navigation of the three interface styles,
-/// the welcome page and the slot page with its eleven rows. It edits the slot model; tick()
-/// keeps the controls in line with the model.
+/// the welcome page and the slot page with its eleven rows. It edits the slot model; whoever
+/// learns of a slot's change has syncSlot() bring its row in line with the model.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -44,10 +44,8 @@ public:
     void showSlotPage(bool designed);
     bool welcomePageShown() const;
 
-    /// One pass of the continuous rules: row layout, check marks, hints, menu enabling.
-    /// Returns at once when neither the model nor the page changed since the last pass.
-    void tick();
-    /// Makes the next tick set every control again (after texts were replaced).
+    /// Sets every control of the rows and the menus again and names the controls anew (after
+    /// texts were replaced).
     void refreshAll();
 
 signals:
@@ -63,6 +61,10 @@ signals:
     void textEditorRequested(int slot);
 
 public slots:
+    /// Slot n changed: its row's layout, check marks and hints follow the model.
+    void syncSlot(int slot);
+    /// Every row and the page's menu commands follow the model.
+    void syncAll();
     /// The style that the options dialog has chosen; the menu's page switches use the
     /// designed variant only for "Blue".
     void setPageSwitchStyle(InterfaceStyle style) { pageSwitchStyle_ = style; }
@@ -76,6 +78,9 @@ public slots:
     void deleteAll();
     /// Texts of the delete-all confirmation (from the language file).
     void setDeleteAllTexts(const QString& title, const QString& text);
+    /// The language's texts added after its fixed lines: the rows' key marks and accessible
+    /// names, the file dialogs' filters. Kept by reference; German until set.
+    void setExtraTexts(const ExtraTexts& texts);
     /// The folders of the desktop's applications, offered when browsing for a program.
     void setApplicationFolders(QStringList folders) { applicationFolders_ = std::move(folders); }
 
@@ -102,12 +107,19 @@ private:
     void buildWelcomePage();
     void buildSlotPage();
     void buildNavigation();
+    void orderTabStops();
+    /// Accessible names that do not follow a visible text by themselves.
+    void nameControls();
     void applyWin95();
     void applyLuna();
     void pageSwitchFromMenu(bool welcome);
     void welcomeFromMenu() { pageSwitchFromMenu(true); }
     void slotsFromMenu() { pageSwitchFromMenu(false); }
+    /// The file commands work on the slot page, "Hot Key setzen" on the welcome page.
+    void enableMenusForPage();
     void markNavigation(QLabel* red);
+    /// Raises and activates the open modal dialog, if any.
+    void bringDialogForward();
     void setLabelColour(QLabel* label, const QColor& colour);
     QColor labelColour(QLabel* label) const;
     QPixmap picture(const QString& name) const { return ShippedPicture(dataDirectory_, name); }
@@ -125,6 +137,7 @@ private:
 
     QWidget* central_ = nullptr;
     QWidget* welcomePage_ = nullptr;
+    QWidget* slotPage_ = nullptr;      // holds the slot page's background, introduction and rows
     PictureLabel* image1_ = nullptr;   // header, welcome page
     PictureLabel* image9_ = nullptr;   // header, slot page
     PictureLabel* image10_ = nullptr;  // bar of the plain styles
@@ -142,15 +155,17 @@ private:
     std::array<ImageButton*, 4> lunaEnglish_{};
     std::array<std::unique_ptr<SlotRow>, kSlotCount> rows_{};
 
+    QString extraText(ExtraText which) const {
+        return QString::fromStdString((*extraTexts_)[which]);
+    }
+
+    const ExtraTexts* extraTexts_;
     QString deleteAllTitle_;
     QString deleteAllText_;
     QString lastBrowsed_;
     QStringList applicationFolders_;
-    QString lastOpened_;
-    QString lastSaved_;
+    QString lastDistribution_;  // the last .hkv file loaded or saved: its folder comes next
 
-    unsigned long long seenRevision_ = ~0ull;
-    bool dirty_ = true;
     bool shownWelcome_ = true;
 };
 

@@ -13,6 +13,7 @@
 #include "dialogs/Look.h"
 #include "hotkeys/HotkeySlot.h"
 #include "platform/services/DesktopEntry.h"
+#include "widgets/FocusWheelComboBox.h"
 #include "widgets/ImageButton.h"
 #include "widgets/Pictures.h"
 
@@ -126,7 +127,7 @@ SlotRow::SlotRow(QWidget* page, int n, int y, SlotModel& model, const Commands& 
     keyMark_->setGeometry(0, y + 3, 8, 16);
     keyMark_->hide();
 
-    actionList_ = new QComboBox(page);
+    actionList_ = new FocusWheelComboBox(page);
     actionList_->setObjectName(QString("ComboBox%1").arg(n));
     actionList_->setGeometry(32, y, 241, kButtonHeight);
     actionList_->setMaxVisibleItems(8);  // opened below the field by the program's style
@@ -149,8 +150,6 @@ SlotRow::SlotRow(QWidget* page, int n, int y, SlotModel& model, const Commands& 
     pathField_ = new QLineEdit(page);
     pathField_->setObjectName(QString("Edit%1").arg(n));
     pathField_->setGeometry(280, y, 273, kButtonHeight);
-    // Tab moves between the action lists; the path is reached with the mouse or Browse.
-    pathField_->setFocusPolicy(Qt::ClickFocus);
     pathField_->setToolTip(QString::fromUtf8(
         "Geben Sie hier den Pfad zum gewünschten Programm ein oder klicken Sie auf "
         "\"Durchsuchen\""));
@@ -216,6 +215,22 @@ SlotRow::SlotRow(QWidget* page, int n, int y, SlotModel& model, const Commands& 
         modeItems_[k] = item;
     }
     modeItems_[0]->setChecked(true);
+    nameControls();
+}
+
+void SlotRow::nameControls() {
+    const QString key = QString("F%1").arg(slot_);
+    const auto text = [&](ExtraText which) {
+        return FillKeyText(QString::fromStdString((*keyMarkTexts_)[which]), key, QString());
+    };
+    actionList_->setAccessibleName(text(ExtraText::RowAction));
+    actionList_->setAccessibleDescription(text(ExtraText::RowActionHelp));
+    pathField_->setAccessibleName(text(ExtraText::RowPath));
+    browse_->setAccessibleName(text(ExtraText::RowBrowse));
+    web_->setAccessibleName(text(ExtraText::RowWebAddress));
+    openMode_->setAccessibleName(text(ExtraText::RowOpenMode));
+    menu_->setTitle(text(ExtraText::RowOpenMode));
+    text_->setAccessibleName(text(ExtraText::RowText));
 }
 
 void SlotRow::setKeyState(const KeyState& state) {
@@ -255,12 +270,15 @@ void SlotRow::setKeyState(const KeyState& state) {
     keyMark_->setText(why.isEmpty() ? QString() : QString::fromUtf8("\u25CF"));
     keyMark_->setStyleSheet(QString("color: %1; font-size: 7pt;").arg(colour));
     keyMark_->setToolTip(why);
+    // The dot's words for those who cannot see its colour; a screen reader hears the change.
+    keyMark_->setAccessibleName(why);
     keyLabel_->setToolTip(why);
     keyMark_->setVisible(!why.isEmpty());
 }
 
 void SlotRow::setKeyMarkTexts(const ExtraTexts& texts) {
     keyMarkTexts_ = &texts;
+    nameControls();
     const KeyState shown = shownKeyState_;
     shownKeyState_ = KeyState{};
     setKeyState(shown);

@@ -50,8 +50,8 @@ public:
     /// The mark beside the key: held, held under another trigger, or not held, with the reason
     /// in its tooltip. Touches the controls only when the state differs from the shown one.
     void setKeyState(const KeyState& state);
-    /// The texts of the mark's tooltips in the chosen language (German until set); kept by
-    /// reference, they must outlive the row.
+    /// The texts of the mark's tooltips and of the controls' accessible names in the chosen
+    /// language (German until set); kept by reference, they must outlive the row.
     void setKeyMarkTexts(const ExtraTexts& texts);
     QLabel* keyMark() const { return keyMark_; }
 
@@ -71,6 +71,8 @@ public:
     QAction* modeItem(int index) const { return modeItems_[index]; }
 
 private:
+    /// Gives the controls their accessible names after the row's key ("F5: Aktion").
+    void nameControls();
     /// The user's choice in the open-mode menu: the model, then the marks and the field.
     void chooseShowMode(const char* mode);
     /// Check marks and show-mode field for a mode.

@@ -3,12 +3,14 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QTranslator>
+#include <chrono>
 #include <cstdlib>
+#include <string_view>
 
 #include "Application.h"
 #include "BriskoVersion.h"
 #include "CommandLine.h"
+#include "ControlClient.h"
 #include "ControlService.h"
 #include "InstanceLock.h"
 #include "ProgramNames.h"
@@ -18,6 +20,7 @@
 #include "dialogs/QtUserPrompts.h"
 #include "dialogs/QtUserRequests.h"
 #include "platform/Backend.h"
+#include "platform/DisplayLoss.h"
 #include "platform/decoder/SystemControlDecoder.h"
 #include "platform/services/DataDirectory.h"
 #include "platform/services/DesktopEntry.h"
@@ -28,6 +31,9 @@
 #include "widgets/Pictures.h"
 
 namespace {
+// How long a later start waits for the running copy's answer.
+constexpr std::chrono::milliseconds kAskRunningCopy{3000};
+
 // The maker's web site of the update check: the environment's choice over the built-in one.
 QString UpdateSite() {
     const QByteArray site = qgetenv("BRISKO_UPDATE_SITE");
@@ -59,18 +65,20 @@ int main(int argc, char* argv[]) {
         return *status;
     // One copy per user and display, decided before anything else exists.
     brisko::InstanceLock lock;
-    if (lock.acquire() == brisko::InstanceLock::Result::HeldElsewhere)
+    if (lock.acquire() == brisko::InstanceLock::Result::HeldElsewhere) {
+        // A later start brings the running copy forward; one with the session stays silent.
+        if (argc < 2 || std::string_view(argv[1]) != "-autostart") {
+            QCoreApplication bus(argc, argv);
+            brisko::AskRunningCopyToShow(brisko::StartupActivationToken(), kAskRunningCopy);
+        }
         return 0;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(brisko::names::kProgram);
     // Desktops and portals know the program by its desktop file.
     QGuiApplication::setDesktopFileName(brisko::names::kApplicationId);
     QApplication::setQuitOnLastWindowClosed(false);
-    QTranslator qtTranslations;
-    if (qtTranslations.load(QLocale(QLocale::German), "qtbase", "_",
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslations);
 
     const QString dataFolder = QString::fromStdString(dataDirectory);
     QIcon icon;
@@ -105,10 +113,10 @@ int main(int argc, char* argv[]) {
     QStringList applicationFolders;
     for (const auto& folder : brisko::desktop::ApplicationFolders())
         applicationFolders << QString::fromStdString(folder);
-    brisko::Application brisko({system, store, prompts, arguments, nullptr, nullptr,
-                                ownName.toStdString(), dataFolder, &system, nullptr, UpdateSite(),
-                                QString(), applicationFolders, HttpModule(),
-                                settings.store().lockedSlots()});
+    brisko::Application brisko(
+        {system, store, prompts, arguments, nullptr, nullptr, ownName.toStdString(), dataFolder,
+         &system, nullptr, UpdateSite(), QString(), applicationFolders, HttpModule(),
+         settings.store().lockedSlots(), QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
     brisko::SessionSignals sessionSignals;
     QObject::connect(&sessionSignals, &brisko::SessionSignals::sessionEnding, &brisko,
                      [&brisko] { brisko.endSession(); });
@@ -121,9 +129,16 @@ int main(int argc, char* argv[]) {
     requests.setTexts(&brisko.languageTexts());
     QObject::connect(backend.keys.get(), &platform::KeySource::pressed, &brisko,
                      &brisko::Application::onKeyPressed);
+    QObject::connect(backend.keys.get(), &platform::KeySource::stateChanged, &brisko,
+                     &brisko::Application::onKeyStateChanged);
+    // A display server that goes away takes the program with it; the edits stay.
+    platform::OnDisplayLost([&brisko] { brisko.saveBeforeLosingTheDisplay(); });
     brisko.start();
-    // Later starts of the program ("--import") reach this copy over the session bus.
+    // Later starts of the program (a second start, "--import", "--trigger") reach this copy
+    // over the session bus.
     brisko::ControlService control;
+    QObject::connect(&control, &brisko::ControlService::showRequested, &brisko,
+                     &brisko::Application::showOnRequest);
     QObject::connect(&control, &brisko::ControlService::reloadSlotsRequested, &brisko,
                      &brisko::Application::reloadSlots);
     QObject::connect(&control, &brisko::ControlService::triggerRequested, &brisko,

@@ -1,6 +1,5 @@
 #include "InfoDialog.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -31,14 +30,6 @@ void InfoDialog::mousePressEvent(QMouseEvent* event) {
     if (childAt(event->position().toPoint()) == version_)
         return;
     close();
-}
-
-void InfoDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    ProgramDialog::keyPressEvent(event);
 }
 
 }  // namespace brisko

@@ -9,12 +9,15 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "ProgramDialog.h"
 #include "UserPrompts.h"
 #include "storage/SettingNames.h"
 #include "storage/SettingsStore.h"
+#include "widgets/FocusWheelComboBox.h"
 #include "widgets/PictureLabel.h"
+#include "widgets/WrappingCheckBox.h"
 
 namespace brisko {
 
@@ -75,10 +78,9 @@ OptionsDialog::OptionsDialog(SettingsStore& store, UserPrompts& prompts, const S
         tabs->addTab(page, QString::fromUtf8(caption));
         return page;
     };
-    auto text = [&](QWidget* page, const char* name, const char* caption, QRect at) {
+    auto text = [&](QWidget* page, const char* name, const char* caption) {
         auto* label = new QLabel(QString::fromUtf8(caption), page);
         label->setObjectName(name);
-        label->setGeometry(at);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         texts_.push_back(label);
@@ -86,64 +88,94 @@ OptionsDialog::OptionsDialog(SettingsStore& store, UserPrompts& prompts, const S
     };
     auto icon = [&](QWidget* page, const char* file) {
         auto* label = new QLabel(page);
-        label->setGeometry(16, 16, 32, 32);
+        label->setFixedSize(32, 32);
         label->setPixmap(DesignedPicture(dataDirectory_, file, QSize(32, 32)));
+        return label;
+    };
+    // Each page holds its texts and choices one under another and its note at the foot, each
+    // as high as its words need in the chosen language and font.
+    auto column = [](QWidget* page) {
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(16, 16, 16, 16);
+        layout->setSpacing(8);
+        return layout;
+    };
+    auto head = [](QVBoxLayout* layout, QLabel* picture, std::initializer_list<QLabel*> texts) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        row->addWidget(picture, 0, Qt::AlignTop);
+        auto* words = new QVBoxLayout;
+        words->setSpacing(8);
+        for (QLabel* label : texts)
+            words->addWidget(label);
+        row->addLayout(words, 1);
+        layout->addLayout(row);
+        layout->addSpacing(12);
     };
 
     QWidget* autostartTab = tab("TabSheet1", "Autostart");
-    icon(autostartTab, "icon-autostart.png");
-    text(autostartTab, "Label1",
-         "Wenn Sie möchten, dass Brisko immer mit Windows gestartet wird, so klicken Sie hier:",
-         {60, 16, 230, 44});
-    text(autostartTab, "Label5", "Brisko platziert sich dann automatisch in der Taskbar",
-         {60, 64, 230, 30});
-    autostart_ = new QCheckBox("Brisko immer mit Windows starten", autostartTab);
+    QVBoxLayout* autostartColumn = column(autostartTab);
+    head(autostartColumn, icon(autostartTab, "icon-autostart.png"),
+         {text(autostartTab, "Label1",
+               "Wenn Sie möchten, dass Brisko immer mit Windows gestartet wird, so klicken Sie "
+               "hier:"),
+          text(autostartTab, "Label5", "Brisko platziert sich dann automatisch in der Taskbar")});
+    autostart_ = new WrappingCheckBox("Brisko immer mit Windows starten", autostartTab);
     autostart_->setObjectName("CheckBox1");
-    autostart_->setGeometry(16, 110, 273, 22);
-    text(autostartTab, "Label2",
-         "Hinweis: Ihre gesetzten Hot Keys sind nur dann gültig, wenn auch Brisko gestartet ist.",
-         {16, 250, 273, 44});
+    autostartColumn->addWidget(autostart_);
+    autostartColumn->addStretch();
+    autostartColumn->addWidget(text(
+        autostartTab, "Label2",
+        "Hinweis: Ihre gesetzten Hot Keys sind nur dann gültig, wenn auch Brisko gestartet ist."));
 
     QWidget* styleTab = tab("TabSheet3", "Oberfläche");
-    icon(styleTab, "icon-style.png");
-    text(styleTab, "Label3",
-         "Hier haben Sie nun die Möglichkeit die Programm- Oberfläche anzupassen:",
-         {60, 16, 230, 44});
+    QVBoxLayout* styleColumn = column(styleTab);
+    head(styleColumn, icon(styleTab, "icon-style.png"),
+         {text(styleTab, "Label3",
+               "Hier haben Sie nun die Möglichkeit die Programm- Oberfläche anzupassen:")});
     blue_ = new QRadioButton("Blue Style", styleTab);
     blue_->setObjectName("RadioButton1");
     win95_ = new QRadioButton("Windows 95 Style (Grau)", styleTab);
     win95_->setObjectName("RadioButton2");
     luna_ = new QRadioButton("Luna Style", styleTab);
     luna_->setObjectName("RadioButton3");
-    int y = 80;
     for (QRadioButton* b : {blue_, win95_, luna_}) {
-        b->setGeometry(16, y, 273, 22);
-        y += 30;
+        b->setMinimumHeight(22);
+        styleColumn->addWidget(b);
     }
     blue_->setChecked(true);
-    text(styleTab, "Label6", kRestartNote, {16, 250, 273, 44});
+    styleColumn->addStretch();
+    styleColumn->addWidget(text(styleTab, "Label6", kRestartNote));
 
     QWidget* languageTab = tab("TabSheet4", "Sprache");
-    text(languageTab, "Label7", "Bitte wählen Sie die gewünschte Sprache aus:", {16, 16, 273, 30});
-    language_ = new QComboBox(languageTab);
+    QVBoxLayout* languageColumn = column(languageTab);
+    QLabel* languagePrompt =
+        text(languageTab, "Label7", "Bitte wählen Sie die gewünschte Sprache aus:");
+    languageColumn->addWidget(languagePrompt);
+    language_ = new FocusWheelComboBox(languageTab);
+    languagePrompt->setBuddy(language_);  // names the list for screen readers
     language_->setObjectName("ComboBoxEx1");
     language_->addItem(QIcon(DesignedPicture(dataDirectory_, "flag-german.png", QSize(16, 16))),
                        "German");
     language_->addItem(QIcon(DesignedPicture(dataDirectory_, "flag-english.png", QSize(16, 16))),
                        "English");
     language_->setCurrentIndex(-1);
-    language_->setGeometry(16, 56, 180, 24);
-    text(languageTab, "Label9", kRestartNote, {16, 250, 273, 44});
+    language_->setMinimumWidth(180);
+    languageColumn->addWidget(language_, 0, Qt::AlignLeft);
+    languageColumn->addStretch();
+    languageColumn->addWidget(text(languageTab, "Label9", kRestartNote));
 
     QWidget* welcomeTab = tab("TabSheet2", "Willkommen-Bildschirm");
-    icon(welcomeTab, "icon-welcome.png");
-    text(welcomeTab, "Label4",
-         "Wenn Sie möchten, dass bei jedem Programmstart der Willkommen-Bildschirm angezeigt "
-         "wird klicken Sie hier:",
-         {60, 16, 230, 58});
-    welcome_ = new QCheckBox("Willkommen-Bildschirm immer beim Programmstart anzeigen", welcomeTab);
+    QVBoxLayout* welcomeColumn = column(welcomeTab);
+    head(welcomeColumn, icon(welcomeTab, "icon-welcome.png"),
+         {text(welcomeTab, "Label4",
+               "Wenn Sie möchten, dass bei jedem Programmstart der Willkommen-Bildschirm "
+               "angezeigt wird klicken Sie hier:")});
+    welcome_ =
+        new WrappingCheckBox("Willkommen-Bildschirm immer beim Programmstart anzeigen", welcomeTab);
     welcome_->setObjectName("CheckBox2");
-    welcome_->setGeometry(16, 90, 280, 22);
+    welcomeColumn->addWidget(welcome_);
+    welcomeColumn->addStretch();
 
     auto* bar = new PictureLabel(this);
     bar->setObjectName("OptionsButtonBar");
@@ -179,6 +211,7 @@ OptionsDialog::OptionsDialog(SettingsStore& store, UserPrompts& prompts, const S
         autostart_->setChecked(run.exists(kRunValueName));
     });
     applyStoredStyle();
+    connect(language_, &QComboBox::activated, this, &OptionsDialog::languageChoiceChanged);
     for (QRadioButton* b : {blue_, win95_, luna_})
         connect(b, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -263,6 +296,12 @@ void OptionsDialog::save() {
     if (mainWindow_)
         mainWindow_->setEnabled(true);
     hide();
+    emit this->saved();
+}
+
+void OptionsDialog::keyPressEvent(QKeyEvent* event) {
+    if (!ClosesOnEscape(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void OptionsDialog::closeEvent(QCloseEvent* event) {

@@ -62,9 +62,16 @@ public:
 signals:
     /// Another style radio button was checked.
     void styleChoiceChanged(InterfaceStyle style);
+    /// The user chose an item of the language list (0 German, 1 English).
+    void languageChoiceChanged(int item);
+    /// "Speichern" wrote the dialog's values and closed it: the style and language chosen are
+    /// the ones to keep.
+    void saved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// Esc closes the dialog, which saves as "Speichern" does (its only way out).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyStoredStyle();

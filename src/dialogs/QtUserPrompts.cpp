@@ -19,7 +19,12 @@ QWidget* UsableParent(QWidget* w) {
 }  // namespace
 
 QWidget* QtUserPrompts::parent() const {
-    return UsableParent(parent_.data());
+    if (QWidget* window = UsableParent(parent_.data()))
+        return window;
+    // While a dialog has disabled the main window, a box from it stays with that dialog.
+    if (QWidget* dialog = UsableParent(QApplication::activeModalWidget()))
+        return dialog;
+    return UsableParent(QApplication::activeWindow());
 }
 
 void QtUserPrompts::ShowError(const std::string& text) {

@@ -1,15 +1,15 @@
 #include "TextEditorDialog.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 
 #include "Look.h"
+#include "ProgramDialog.h"
 #include "UserPrompts.h"
+#include "storage/LanguageFile.h"
 #include "storage/SettingsStore.h"
 #include "widgets/PictureLabel.h"
 
@@ -110,6 +110,12 @@ TextEditorDialog::TextEditorDialog(SlotModel& model, SettingsStore& store, UserP
     connect(saveButton_, &QPushButton::clicked, this, &TextEditorDialog::save);
 
     applyStyle(store, prompts, dataDirectory);
+    nameBuffers(QString::fromUtf8(GermanExtraText(ExtraText::EditorText)));
+}
+
+void TextEditorDialog::nameBuffers(const QString& pattern) {
+    for (int n = 1; n <= kSlotCount; ++n)
+        memos_[n - 1]->setAccessibleName(QString(pattern).replace("%1", QString("F%1").arg(n)));
 }
 
 void TextEditorDialog::applyStyle(SettingsStore& store, UserPrompts& prompts,
@@ -144,17 +150,8 @@ void TextEditorDialog::applyStyle(SettingsStore& store, UserPrompts& prompts,
 void TextEditorDialog::openForSlot(int slot) {
     if (!IsSlot(slot))
         return;
-    if (mainWindow_)
-        mainWindow_->setEnabled(false);
-    if (isHidden()) {
-        // Centred on the screen each time it opens.
-        QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
-        if (screen)
-            move(screen->availableGeometry().center() - rect().center());
-    }
-    show();
-    raise();
-    activateWindow();
+    // Centred on the screen each time it opens.
+    OpenOver(this, mainWindow_);
     showBuffer(slot);
 }
 
@@ -227,6 +224,11 @@ void TextEditorDialog::leave() {
     hide();
     if (filledSlot_)
         emptyBuffer(filledSlot_);
+}
+
+void TextEditorDialog::keyPressEvent(QKeyEvent* event) {
+    if (!ClosesOnEscape(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void TextEditorDialog::closeEvent(QCloseEvent* event) {

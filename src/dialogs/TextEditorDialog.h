@@ -42,12 +42,16 @@ public:
 
     /// The language file's texts: instruction, note and the save button's caption.
     void setTexts(const QString& instruction, const QString& note, const QString& save);
+    /// The buffers' accessible names: the pattern with "%1" as the key ("Text für %1").
+    void nameBuffers(const QString& pattern);
 
     /// "Speichern": keeps the texts, enables the main window and hides the editor.
     void save();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// Esc closes the editor as its close button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showBuffer(int slot);

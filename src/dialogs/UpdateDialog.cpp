@@ -112,6 +112,9 @@ UpdateDialog::UpdateDialog(SettingsStore& store, UserPrompts& prompts, UrlOpener
     running_ = field("Edit1", 104);
     running_->setText(RunningVersion());
     offered_ = field("Edit2", 136);
+    // The labels before the fields name them for screen readers.
+    findChild<QLabel*>("Label3")->setBuddy(running_);
+    findChild<QLabel*>("Label4")->setBuddy(offered_);
 
     auto button = [this](const char* name, const char* text, const char* picture, QRect at) {
         auto* b =

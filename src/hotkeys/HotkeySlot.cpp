@@ -82,6 +82,8 @@ void EmptyUnusedInsertTexts(SlotModel& slots) {
 void SlotModel::changed(int slot) {
     ++revision_;
     ++slotRevisions_[index(slot)];
+    if (observer_)
+        observer_->slotChanged(slot);
 }
 
 std::size_t SlotModel::index(int slot) {

@@ -81,10 +81,33 @@ struct HotkeySlot {
     std::string insertText;
 };
 
+/// Told of every change of a slot's values.
+class SlotObserver {
+public:
+    virtual ~SlotObserver() = default;
+    /// Slot n (1..11) has just changed; called after the change, once per changed value.
+    virtual void slotChanged(int slot) = 0;
+};
+
 /// The eleven slots: the one current copy that every reader consults when it reads.
 class SlotModel {
 public:
     SlotModel() = default;
+    SlotModel(const SlotModel& other)
+        : slots_(other.slots_),
+          slotRevisions_(other.slotRevisions_),
+          locked_(other.locked_),
+          revision_(other.revision_) {}
+    SlotModel& operator=(const SlotModel& other) {
+        slots_ = other.slots_;
+        slotRevisions_ = other.slotRevisions_;
+        locked_ = other.locked_;
+        revision_ = other.revision_;
+        return *this;
+    }
+
+    /// Who is told of the changes (one observer; null for none). A copy has none.
+    void setObserver(SlotObserver* observer) { observer_ = observer; }
 
     /// The action index; −1 when nothing is selected.
     int action(int slot) const { return at(slot).action; }
@@ -136,6 +159,7 @@ private:
     std::array<unsigned long long, kSlotCount> slotRevisions_{};
     std::array<bool, kSlotCount> locked_{};
     unsigned long long revision_ = 0;
+    SlotObserver* observer_ = nullptr;
 };
 
 /// The row layout's rule for the texts: a slot whose action is not InsertText keeps no insert

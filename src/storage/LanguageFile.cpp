@@ -223,6 +223,18 @@ constexpr ExtraTextEntry kExtraTexts[] = {
     {"StatusKeys", "Tasten über: %1"},
     {"StatusInput", "Tastatureingaben über: %1"},
     {"StatusNotRunning", "Brisko läuft nicht."},
+    {"RowAction", "%1: Aktion"},
+    {"RowActionHelp", "Was die Taste %1 auslöst"},
+    {"RowPath", "%1: Programmpfad"},
+    {"RowBrowse", "%1: Programm auswählen"},
+    {"RowWebAddress", "%1: Webseite auswählen"},
+    {"RowOpenMode", "%1: Öffnungsart bestimmen"},
+    {"RowText", "%1: Text eingeben"},
+    {"EditorText", "Text für %1"},
+    {"BrowseTitle", "Öffnen"},
+    {"AllFiles", "Alle Dateien (*)"},
+    {"ApplicationFiles", "Anwendungen (*.desktop)"},
+    {"DistributionFiles", "Hot Key-Verteilungen (*.hkv)"},
 };
 static_assert(std::size(kExtraTexts) == kExtraTextCount, "one entry per extra text");
 

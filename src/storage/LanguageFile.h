@@ -40,8 +40,20 @@ enum class ExtraText {
     StatusKeys,         ///< status: the mechanism that takes the keys (%1)
     StatusInput,        ///< status: the mechanism that types and sends keys (%1)
     StatusNotRunning,   ///< status: no copy of the program runs
+    RowAction,          ///< accessible name of a row's action list ("%1: Aktion")
+    RowActionHelp,      ///< its accessible description
+    RowPath,            ///< accessible name of a row's program path
+    RowBrowse,          ///< accessible names of a row's browse, web-address, open-mode and
+    RowWebAddress,      ///< text buttons
+    RowOpenMode,        ///<
+    RowText,            ///<
+    EditorText,         ///< accessible name of the text editor's text for a key
+    BrowseTitle,        ///< title of the file dialog that chooses a program
+    AllFiles,           ///< file dialog filter for every file: "Alle Dateien (*)"
+    ApplicationFiles,   ///< file dialog filter for desktop entries
+    DistributionFiles,  ///< file dialog filter for hot key distributions (*.hkv)
 };
-inline constexpr int kExtraTextCount = 23;
+inline constexpr int kExtraTextCount = 35;
 
 /// The name of an extra text in a language file, e.g. "KeyHeld".
 const char* ExtraTextName(ExtraText text);

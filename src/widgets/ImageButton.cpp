@@ -1,15 +1,66 @@
 #include "ImageButton.h"
 
+#include <QAccessibleWidget>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
+#include "AccessibleFactory.h"
+
 namespace brisko {
 
+namespace {
+// What screen readers see of the button: a push button that can be pressed.
+class AccessibleImageButton : public QAccessibleWidget {
+public:
+    explicit AccessibleImageButton(ImageButton* button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        const QWidget* w = widget();
+        if (t == QAccessible::Name && w->accessibleName().isEmpty()) {
+            // A label can name it (the designed navigation's texts); else its hint does.
+            const QString byLabel = QAccessibleWidget::text(t);
+            return byLabel.isEmpty() ? w->toolTip() : byLabel;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        // Queued, as Qt's own buttons do it: a click that opens a modal dialog would otherwise
+        // hold the screen reader's call until the dialog closes.
+        if (action == pressAction())
+            QMetaObject::invokeMethod(static_cast<ImageButton*>(widget()), &ImageButton::click,
+                                      Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+}  // namespace
+
 ImageButton::ImageButton(QWidget* parent) : QWidget(parent) {
+    InstallAccessibleFactory<ImageButton, AccessibleImageButton>();
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ImageButton::setHint(const QString& hint) {
+    if (hint == toolTip())
+        return;
+    setToolTip(hint);
+    // The description follows the hint; a screen reader hears of the change.
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ImageButton::click() {
+    if (isEnabled())
+        emit clicked();
 }
 
 void ImageButton::setPicture(State state, const QPixmap& picture) {
@@ -64,11 +115,23 @@ void ImageButton::refresh() {
 }
 
 void ImageButton::paintEvent(QPaintEvent*) {
-    const QPixmap picture = currentPicture();
-    if (picture.isNull())
-        return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture);
+    const QPixmap picture = currentPicture();
+    if (!picture.isNull())
+        painter.drawPixmap(0, 0, picture);
+    // Shown once the keyboard has moved the focus in this window, as Qt's own controls do: a
+    // mouse user keeps the designed look.
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    // Light and dark together: the ring shows on the dark header, the light faces and the
+    // grey of the plain style alike.
+    const QRect edge = rect().adjusted(0, 0, -1, -1);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(edge);
+    painter.setPen(QPen(QColor(0, 0, 90), 1, Qt::DotLine));
+    painter.drawRect(edge.adjusted(1, 1, -1, -1));
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(edge.adjusted(2, 2, -2, -2));
 }
 
 void ImageButton::enterEvent(QEnterEvent*) {
@@ -109,10 +172,56 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
         emit clicked();
 }
 
+void ImageButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Space:
+            // Pressed while held, acting on the release, as other buttons do.
+            if (!event->isAutoRepeat() && isEnabled()) {
+                spaceDown_ = pressed_ = true;
+                refresh();
+            }
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event->isAutoRepeat())
+                click();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void ImageButton::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    if (!spaceDown_)
+        return;
+    spaceDown_ = pressed_ = false;
+    refresh();
+    click();
+}
+
+void ImageButton::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ImageButton::focusOutEvent(QFocusEvent* event) {
+    // A Space held while the focus leaves is no click.
+    if (spaceDown_) {
+        spaceDown_ = pressed_ = false;
+        refresh();
+    }
+    update();
+    QWidget::focusOutEvent(event);
+}
+
 void ImageButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
         if (!isEnabled())
-            pressed_ = released_ = false;
+            pressed_ = released_ = spaceDown_ = false;
         refresh();
     }
     QWidget::changeEvent(event);

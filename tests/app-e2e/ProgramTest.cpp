@@ -1,9 +1,12 @@
 // The program on a private desktop: started as a user would, driven with real key presses and
 // the window manager, its settings file read back afterwards.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -105,6 +108,43 @@ protected:
         return icon;
     }
 
+    // The window manager's close (_NET_CLOSE_WINDOW), as its title-bar button gives it.
+    void closeThroughWindowManager(const std::string& window) {
+        xcb_connection_t* c = xcb_connect(session->display().c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(c), 0);
+        const char name[] = "_NET_CLOSE_WINDOW";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = static_cast<xcb_window_t>(std::stoul(window));
+        message.type = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+        message.data.data32[1] = 2;  // from a pager or task bar: the user's wish
+        std::free(atom);
+        xcb_send_event(c, 0, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+        xcb_disconnect(c);
+    }
+
+    // F1's action list, opened with the mouse; typing the letter picks the first action that
+    // begins with it. The list is a window of its own: it is awaited open before typing and
+    // closed afterwards. False when it did not open or close.
+    bool chooseForF1(const std::string& letter) {
+        const std::string window = visibleWindow(kMainTitle);
+        focus(window);
+        const auto closed = programWindows();
+        session->xdotool({"mousemove", "--window", window, "100", "122"});
+        session->xdotool({"click", "1"});
+        if (!X11Session::waitUntil([&] { return programWindows() > closed; }))
+            return false;
+        press(letter);
+        press("Return");
+        return X11Session::waitUntil([&] { return programWindows() == closed; });
+    }
+
     fs::path program_;
     std::string configHome_;
 };
@@ -144,19 +184,7 @@ TEST_F(ProgramTest, AnActionChosenInTheSlotEditorWorksAtOnce) {
     // window appears at 2500 ms by the same clock, however slowly the program started, so the
     // wait counts from there; nothing shows the moment itself.
     std::this_thread::sleep_for(1s);
-    const std::string window = visibleWindow(kMainTitle);
-    focus(window);
-    // F1's action list, opened with the mouse; typing picks "Alles minimieren". The list is a
-    // window of its own: it is awaited open before typing and closed before the key press.
-    const auto closed = programWindows();
-    session->xdotool({"mousemove", "--window", window, "100", "122"});
-    session->xdotool({"click", "1"});
-    ASSERT_TRUE(X11Session::waitUntil([&] { return programWindows() > closed; }))
-        << "no list opened";
-    press("a");
-    press("Return");
-    ASSERT_TRUE(X11Session::waitUntil([&] { return programWindows() == closed; }))
-        << "list still open";
+    ASSERT_TRUE(chooseForF1("a"));  // "Alles minimieren"
     ASSERT_EQ(session->xprop({"-root", "_NET_SHOWING_DESKTOP"}).find("= 1"), std::string::npos);
     press("F1");
     EXPECT_TRUE(X11Session::waitUntil([&] {
@@ -167,21 +195,144 @@ TEST_F(ProgramTest, AnActionChosenInTheSlotEditorWorksAtOnce) {
     EXPECT_EQ(get("F1"), "1");
 }
 
-TEST_F(ProgramTest, ASecondStartEndsAtOnceAndSilently) {
+TEST_F(ProgramTest, AnEditIsOnDiskWithinASecondAndOutlivesAKillAndALostDisplay) {
+    set({{"FirstStart", "Yes"}, {"Willkommen", "Nein"}});
+    for (const bool loseDisplay : {false, true}) {
+        SCOPED_TRACE(loseDisplay ? "X server killed" : "kill -9");
+        const pid_t brisko = start();
+        ASSERT_TRUE(waitVisible(kMainTitle));
+        std::this_thread::sleep_for(1s);  // past the restore of the stored slots at 2.6 s
+        // "Alles minimieren" the first time, "Datum/Zeit (Dialog)" the second.
+        ASSERT_TRUE(chooseForF1(loseDisplay ? "d" : "a"));
+        const std::string chosen = loseDisplay ? "4" : "1";
+        EXPECT_TRUE(X11Session::waitUntil([&] { return get("F1") == chosen; }, 1s));
+        std::this_thread::sleep_for(500ms);  // 1.5 s after the edit
+        if (loseDisplay) {
+            session->killDisplay();
+            int status = -1;
+            ASSERT_TRUE(X11Session::waitUntil([&] { return session->hasExited(brisko, &status); }));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n"
+                << X11Session::readFile(path("brisko.out"));
+        } else {
+            ::kill(brisko, SIGKILL);
+            ASSERT_TRUE(waitExit(brisko));
+        }
+        EXPECT_EQ(get("F1"), chosen);
+    }
+}
+
+// A later start asks the running copy over the session bus to show its window and ends; one
+// started with the session ("-autostart") ends silently.
+TEST_F(ProgramTest, ASecondStartShowsTheRunningCopy) {
+    session->spawn({"tint2"});
     set({{"FirstStart", "Yes"}});
-    const pid_t first = start();
-    ASSERT_TRUE(waitVisible(kMainTitle));
-    const auto before = std::chrono::steady_clock::now();
+    const pid_t first = start({"-autostart"});
+    ASSERT_FALSE(waitTrayIcon().empty()) << X11Session::readFile(path("brisko.out"));
+    ASSERT_TRUE(visibleWindow(kMainTitle).empty());
+
     int status = -1;
-    session->run({program_.string()}, &status);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s)
-        << "ends at once, not after the splash";
+    session->run({program_.string(), "-autostart"}, &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(waitVisible(kMainTitle, true, 1500ms)) << "silent with the session's switch";
+
+    const auto before = std::chrono::steady_clock::now();
+    session->run({program_.string()}, &status);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << "ends at once";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(waitVisible(kMainTitle)) << X11Session::readFile(path("brisko.out"));
+    const std::string window = visibleWindow(kMainTitle);
+    EXPECT_TRUE(X11Session::waitUntil([&] {
+        return session->xdotool({"getactivewindow"}) == window + "\n";
+    })) << "raised and focused";
     EXPECT_FALSE(session->hasExited(first));
     EXPECT_EQ(
         session->xdotool({"search", "--name", std::string("^") + kMainTitle + "$"}).find('\n'),
         session->xdotool({"search", "--name", std::string("^") + kMainTitle + "$"}).rfind('\n'))
         << "exactly one main window";
+}
+
+// A dialog is the main window's transient: a click on the main window leaves it in front, and
+// the window manager's close of the main window ends nothing while it is open.
+TEST_F(ProgramTest, ADialogStaysAboveTheMainWindowAndKeepsItOpen) {
+    set({{"FirstStart", "Yes"}});
+    const pid_t brisko = start();
+    ASSERT_TRUE(waitVisible(kMainTitle));
+    const std::string main = visibleWindow(kMainTitle);
+    focus(main);
+    press("alt+e");
+    press("o");
+    ASSERT_TRUE(waitVisible("Optionen")) << X11Session::readFile(path("brisko.out"));
+    const std::string options = visibleWindow("Optionen");
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(main));
+    EXPECT_NE(session->xprop({"-id", options, "WM_TRANSIENT_FOR"}).find(hex), std::string::npos)
+        << session->xprop({"-id", options, "WM_TRANSIENT_FOR"});
+
+    session->xdotool({"mousemove", "--window", main, "100", "300"});
+    session->xdotool({"click", "1"});
+    const auto stackedAbove = [&] {
+        char dialog[32];
+        std::snprintf(dialog, sizeof dialog, "0x%lx", std::stoul(options));
+        const std::string stack = session->xprop({"-root", "_NET_CLIENT_LIST_STACKING"});
+        return stack.find(hex) != std::string::npos && stack.find(dialog) > stack.find(hex);
+    };
+    EXPECT_TRUE(X11Session::waitUntil([&] {
+        return stackedAbove() && session->xdotool({"getactivewindow"}) == options + "\n";
+    })) << session->xprop({"-root", "_NET_CLIENT_LIST_STACKING"});
+
+    closeThroughWindowManager(main);
+    EXPECT_FALSE(X11Session::waitUntil([&] { return session->hasExited(brisko); }, 1500ms));
+    EXPECT_FALSE(visibleWindow("Optionen").empty());
+    focus(options);
+    press("Escape");  // the options' way out saves them
+    ASSERT_TRUE(waitVisible("Optionen", false));
+    EXPECT_EQ(get("Willkommen"), "Ja");
+    // Closed, the dialog leaves the main window free to close again.
+    focus(main);
+    press("alt+F4");
+    EXPECT_TRUE(waitExit(brisko)) << X11Session::readFile(path("brisko.out"));
+}
+
+// What a screen reader sees: the rows' controls by name and role, the key mark in words, and a
+// picture button pressed through AT-SPI; the file dialog it opens is answered from the keyboard.
+TEST_F(ProgramTest, ScreenReadersFindTheRowsAndPressAPictureButton) {
+    set({{"FirstStart", "Yes"}, {"Willkommen", "Nein"}, {"F5", "2"}, {"F5a", "/bin/true"}});
+    // The panel's mock names the test's session bus as the accessibility bus.
+    session->spawn({"/usr/bin/python3", "-m", "dbusmock", "--template", BRISKO_PANEL_MOCK});
+    ASSERT_TRUE(X11Session::waitUntil([&] {
+        return session
+                   ->run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                          "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                          "string:org.a11y.Bus"})
+                   .find("true") != std::string::npos;
+    }));
+    const pid_t brisko = start();
+    ASSERT_TRUE(waitVisible(kMainTitle));
+    const auto reader = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"/usr/bin/python3", BRISKO_PANEL_DRIVER};
+        argv.insert(argv.end(), args.begin(), args.end());
+        int status = 0;
+        const std::string out = session->run(argv, &status);
+        return status == 0 ? out : "!";
+    };
+    std::string list;
+    ASSERT_TRUE(X11Session::waitUntil([&] {
+        return (list = reader({"find", "F5: Aktion", "combo box"})) != "!";
+    })) << X11Session::readFile(path("brisko.out"));
+    EXPECT_EQ(list, "combo box\tWas die Taste F5 auslöst\n");
+    EXPECT_NE(reader({"find", "F5 ist für Brisko vergeben.", "label"}), "!") << "the key mark";
+    EXPECT_EQ(reader({"find", "F5: Programm auswählen", "push button"}),
+              "push button\tDurchsuchen\n");
+    ASSERT_NE(reader({"press", "F5: Programm auswählen", "push button"}), "!");
+    ASSERT_TRUE(waitVisible(std::string("Öffnen")));
+    focus(visibleWindow(std::string("Öffnen")));
+    session->xdotool({"type", "--delay", "20", "/bin/sh"});
+    press("Return");
+    ASSERT_TRUE(waitVisible(std::string("Öffnen"), false));
+    ::kill(brisko, SIGINT);
+    ASSERT_TRUE(waitExit(brisko));
+    EXPECT_EQ(get("F5a"), "/bin/sh");
 }
 
 TEST_F(ProgramTest, AKilledCopyBlocksNoNextStartEvenWithItsProgramsStillRunning) {

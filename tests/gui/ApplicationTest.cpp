@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "FakeNotifyIconHost.h"
 #include "FakeSettingsStore.h"
@@ -47,10 +50,23 @@ struct Program {
     explicit Program(QStringList arguments = {}, bool withTray = true) {
         auto host = std::make_unique<FakeNotifyIconHost>();
         tray = host.get();
-        app = std::make_unique<Application>(Application::Environment{
-            system, store, prompts, arguments, std::move(host), [withTray] { return withTray; },
-            "BRZ", BRISKO_TEST_DATA_DIR, nullptr, &opener, "http://127.0.0.1:1",
-            cache.path() + "/version.nfo"});
+        app = std::make_unique<Application>(
+            Application::Environment{system,
+                                     store,
+                                     prompts,
+                                     arguments,
+                                     std::move(host),
+                                     [withTray] { return withTray; },
+                                     "BRZ",
+                                     BRISKO_TEST_DATA_DIR,
+                                     nullptr,
+                                     &opener,
+                                     "http://127.0.0.1:1",
+                                     cache.path() + "/version.nfo",
+                                     {},
+                                     {},
+                                     {},
+                                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
     }
     void start() { app->start(); }
 
@@ -352,21 +368,38 @@ TEST(ApplicationTest, AFailedStartUpStepShowsOneBoxWhileTheKeysWork) {
         << "in front of each box the key is registered and types its Ctrl+C";
 }
 
-TEST(ApplicationTest, DialogsDisableTheMainWindowUntilClosed) {
+TEST(ApplicationTest, DialogsStayAboveTheMainWindowUntilClosed) {
     Program p;
     p.start();
     MainWindow& w = p.app->mainWindow();
-    w.action("Optionen1")->trigger();
-    EXPECT_FALSE(w.isEnabled());
-    p.app->options().close();
+    w.show();
+    const auto open = [&](const char* command, QWidget& dialog) {
+        w.action(command)->trigger();
+        EXPECT_FALSE(w.isEnabled()) << command;
+        EXPECT_TRUE(dialog.isVisible()) << command;
+        EXPECT_EQ(dialog.windowModality(), Qt::WindowModal) << command;
+        ASSERT_NE(dialog.windowHandle(), nullptr);
+        EXPECT_EQ(dialog.windowHandle()->transientParent(), w.windowHandle()) << command;
+    };
+    open("Optionen1", p.app->options());
+    // Esc closes each dialog as its own way out does: the options save.
+    QTest::keyClick(&p.app->options(), Qt::Key_Escape);
+    EXPECT_FALSE(p.app->options().isVisible());
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(p.store.get("Willkommen"), "Ja");
-    w.action("Info1")->trigger();
-    EXPECT_FALSE(w.isEnabled());
-    p.app->info().close();
+    for (auto [command, dialog] : std::initializer_list<std::pair<const char*, QWidget*>>{
+             {"Info1", &p.app->info()}, {"Briskoaktualisieren1", &p.app->update()}}) {
+        open(command, *dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible()) << command;
+        EXPECT_TRUE(w.isEnabled()) << command;
+    }
+    p.app->model().setAction(4, 17);
+    p.app->editor().openForSlot(4);
+    EXPECT_EQ(p.app->editor().windowHandle()->transientParent(), w.windowHandle());
+    QTest::keyClick(p.app->editor().buffer(4), Qt::Key_Escape);
+    EXPECT_FALSE(p.app->editor().isVisible());
     EXPECT_TRUE(w.isEnabled());
-    w.action("Briskoaktualisieren1")->trigger();
-    EXPECT_FALSE(w.isEnabled());
 }
 
 TEST(ApplicationTest, EveryMenuCommandReachesItsWindow) {
@@ -414,7 +447,6 @@ TEST(ApplicationTest, EveryMenuCommandReachesItsWindow) {
             w.showWelcomePage(true);
         else if (name != "Willkommen1" && w.welcomePageShown())
             w.showSlotPage(true);
-        w.tick();
         p.prompts.log.clear();
         w.action(name.toLatin1().constData())->trigger();
         EXPECT_TRUE(effects.at(name)());
@@ -467,7 +499,6 @@ TEST(ApplicationTest, ALockedKeyKeepsTheAdministratorsValuesWhateverTheUserDoes)
     app.start();
     SlotModel& model = app.model();
     MainWindow& window = app.mainWindow();
-    window.tick();
     EXPECT_EQ(model.action(5), 18);
     EXPECT_EQ(model.webAddress(5), "https://schule.example");
     EXPECT_EQ(model.action(6), 8);
@@ -514,9 +545,17 @@ TEST(LanguageStepTest, EnglishFileReplacesTextsAtTheFirstTick) {
     p.store.set("F4a", "https://example.org");
     p.start();
     MainWindow& w = p.app->mainWindow();
+    // Qt's own words on the buttons of its boxes and dialogs follow the language as well.
+    const auto cancel = [] {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Cancel);
+        return box.button(QMessageBox::Cancel)->text();
+    };
     EXPECT_EQ(w.menuBar()->actions()[0]->text(), "&Datei");
+    EXPECT_EQ(cancel(), "Abbrechen");
     QTest::qWait(100);
     EXPECT_EQ(w.menuBar()->actions()[0]->text(), "&File");
+    EXPECT_EQ(cancel(), "Cancel");
     EXPECT_EQ(w.findChild<QLabel*>("Label13")->text(), "Welcome");
     EXPECT_EQ(w.findChild<QPushButton*>("SpeedButton4")->text(), "Welcome");
     EXPECT_EQ(w.row(11).actionList()->itemText(0), "(Nothing)");
@@ -534,8 +573,14 @@ TEST(LanguageStepTest, EnglishFileReplacesTextsAtTheFirstTick) {
     w.deleteAll();
     EXPECT_EQ(p.prompts.log.last(),
               "YesNo: Delete all hotkeys | Do you really want to delete all hotkeys?");
+    // German chosen in the options: Qt's texts change at once, the program's at the next start.
+    auto* languages = p.app->options().findChild<QComboBox*>("ComboBoxEx1");
+    languages->setCurrentIndex(0);
+    emit languages->activated(0);
+    EXPECT_EQ(cancel(), "Abbrechen");
+    EXPECT_EQ(w.menuBar()->actions()[0]->text(), "&File");
     p.app->quitProgram();
-    EXPECT_EQ(p.store.get("Lang"), "English");
+    EXPECT_EQ(p.store.get("Lang"), "German");
 }
 
 // Every target of the line table, found by its name in the windows the program builds.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QTest>
 
@@ -84,6 +85,41 @@ TEST_F(ImageButtonTest, ClickNeedsPressAndReleaseOverTheButton) {
     events.clear();
     QTest::mouseClick(&button, Qt::RightButton, {}, QPoint(2, 2));
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
+}
+
+TEST_F(ImageButtonTest, KeyboardAndScreenReadersPressIt) {
+    ASSERT_TRUE(button.focusPolicy() & Qt::TabFocus);
+    button.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&button));
+    button.setFocus();
+    events.clear();
+    QTest::keyPress(&button, Qt::Key_Space);
+    EXPECT_EQ(button.state(), ImageButton::State::Pressed);
+    EXPECT_TRUE(events.empty()) << "Space acts on its release";
+    QTest::keyRelease(&button, Qt::Key_Space);
+    QTest::keyClick(&button, Qt::Key_Return);
+    EXPECT_EQ(events, (std::vector<std::string>{"click", "click"}));
+    // The ring shows the focus over the picture, once the keyboard moves the focus.
+    const QColor picture = button.currentPicture().toImage().pixelColor(0, 0);
+    EXPECT_EQ(button.grab().toImage().pixelColor(0, 0), picture);
+    button.setAttribute(Qt::WA_KeyboardFocusChange);
+    EXPECT_NE(button.grab().toImage().pixelColor(0, 0), picture);
+
+    button.setHint("Durchsuchen");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Durchsuchen") << "the hint names it";
+    button.setAccessibleName("F5: Programm auswählen");
+    EXPECT_EQ(accessible->text(QAccessible::Name), "F5: Programm auswählen");
+    EXPECT_EQ(accessible->text(QAccessible::Description), "Durchsuchen");
+    events.clear();
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    button.setEnabled(false);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, (std::vector<std::string>{"click"})) << "a disabled button does nothing";
 }
 
 TEST_F(ImageButtonTest, AHandlerMayDeleteTheButton) {

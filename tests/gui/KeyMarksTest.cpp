@@ -59,6 +59,8 @@ TEST(KeyMarks, RowsShowTheDesktopsAnswerInTheLanguageAndTheNoticeIsABalloonOnce)
     p.app->model().setAction(5, 2);
     p.bindings.states[2] = {KeyMark::OtherTrigger, "Ctrl+F3"};
     p.bindings.states[4] = {KeyMark::Held, {}};
+    p.app->onKeyStateChanged(3);
+    p.app->onKeyStateChanged(5);
     QTest::qWait(100);
 
     SlotRow& row3 = p.app->mainWindow().row(3);
@@ -74,6 +76,8 @@ TEST(KeyMarks, RowsShowTheDesktopsAnswerInTheLanguageAndTheNoticeIsABalloonOnce)
 
     p.bindings.states[4] = {KeyMark::NoService, {}};
     p.bindings.states[6] = {KeyMark::NoService, {}};
+    p.app->onKeyStateChanged(5);
+    p.app->onKeyStateChanged(7);
     QTest::qWait(200);
     EXPECT_EQ(p.app->mainWindow().row(5).keyMark()->toolTip(),
               "This desktop offers programs no global shortcuts.");
@@ -112,6 +116,7 @@ TEST(KeyMarks, WithoutATrayTheNoticeIsABoxOnce) {
     Program p(false);
     p.app->start();
     p.bindings.states[0] = {KeyMark::NoService, {}};
+    p.app->onKeyStateChanged(1);
     QTest::qWait(200);
     EXPECT_TRUE(p.app->mainWindow().row(1).keyMark()->toolTip().contains("keine globalen"));
     EXPECT_TRUE(p.trayHost->balloons.empty());

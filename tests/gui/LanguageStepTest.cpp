@@ -32,12 +32,12 @@ protected:
         tray.addAction("Brisko &beenden")->setObjectName("Briskobeenden1");
         model.setAction(4, 0);
         model.setAction(9, 17);
-        window.tick();
+        window.syncAll();
     }
     void apply(const LanguageLines& lines) {
         updateMessages = ApplyLanguageLines(lines, {&window, nullptr, &editor, nullptr, &tray});
         window.refreshAll();
-        window.tick();
+        window.syncAll();
     }
     LanguageLines english() {
         auto lines = ReadLanguageFile(std::string(BRISKO_TEST_DATA_DIR) + "/English.lang");

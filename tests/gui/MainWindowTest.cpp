@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,11 +15,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 #include <cstdlib>
 
 #include "FakeSettingsStore.h"
 #include "FakeUserPrompts.h"
 #include "app/MainWindow.h"
+#include "dialogs/QtUserPrompts.h"
 #include "widgets/BitmapStyle.h"
 #include "widgets/ImageButton.h"
 
@@ -61,7 +65,7 @@ TEST_F(MainWindowTest, RowLayoutFollowsTheActionWithinOneTick) {
     model.setProgramPath(4, "/usr/bin/xterm");
 
     model.setAction(4, 2);
-    window->tick();
+    window->syncAll();
     EXPECT_TRUE(row.pathField()->isEnabled());
     EXPECT_FALSE(row.browseButton()->isHidden());
     EXPECT_EQ(row.browseButton()->x(), 560);
@@ -74,7 +78,7 @@ TEST_F(MainWindowTest, RowLayoutFollowsTheActionWithinOneTick) {
     EXPECT_EQ(row.actionList()->currentIndex(), 2);
 
     model.setAction(4, 18);
-    window->tick();
+    window->syncAll();
     EXPECT_FALSE(row.pathField()->isEnabled());
     EXPECT_EQ(row.pathField()->text(), "/usr/bin/xterm") << "a disabled path keeps its text";
     EXPECT_FALSE(row.webButton()->isHidden());
@@ -83,7 +87,7 @@ TEST_F(MainWindowTest, RowLayoutFollowsTheActionWithinOneTick) {
     EXPECT_TRUE(row.browseButton()->isHidden());
 
     model.setAction(4, 17);
-    window->tick();
+    window->syncAll();
     EXPECT_FALSE(row.textButton()->isHidden());
     EXPECT_EQ(row.textButton()->x(), 560);
     EXPECT_EQ(row.textButton()->width(), 119);
@@ -92,7 +96,7 @@ TEST_F(MainWindowTest, RowLayoutFollowsTheActionWithinOneTick) {
 
     for (int other : {0, 6, 21, kNoAction}) {
         model.setAction(4, other);
-        window->tick();
+        window->syncAll();
         EXPECT_FALSE(row.pathField()->isEnabled()) << other;
         EXPECT_TRUE(row.browseButton()->isHidden() && row.webButton()->isHidden() &&
                     row.openModeButton()->isHidden() && row.textButton()->isHidden())
@@ -114,7 +118,6 @@ TEST_F(MainWindowTest, RowsFollowTheDesign) {
         EXPECT_EQ(row.actionList()->count(), 22);
         EXPECT_EQ(row.pathField()->geometry().topLeft(), QPoint(280, y));
         EXPECT_EQ(row.pathField()->width(), 273);
-        EXPECT_FALSE(row.pathField()->focusPolicy() & Qt::TabFocus) << "Tab skips the path";
         EXPECT_EQ(row.pathField()->toolTip(),
                   QString::fromUtf8("Geben Sie hier den Pfad zum gewünschten Programm ein oder "
                                     "klicken Sie auf \"Durchsuchen\""));
@@ -148,7 +151,7 @@ TEST_F(MainWindowTest, UserEditsReachTheModel) {
     row.actionList()->setCurrentIndex(2);
     emit row.actionList()->activated(2);
     EXPECT_EQ(model.action(3), 2);
-    window->tick();
+    window->syncAll();
     row.pathField()->setText("/bin/true");
     emit row.pathField()->textEdited("/bin/true");
     EXPECT_EQ(model.programPath(3), "/bin/true");
@@ -160,12 +163,12 @@ TEST_F(MainWindowTest, UserEditsReachTheModel) {
 TEST_F(MainWindowTest, WebButtonHintShowsTheAddress) {
     create();
     SlotRow& row = window->row(2);
-    window->tick();
+    window->syncAll();
     EXPECT_EQ(row.webButton()->hint(), QString::fromUtf8("Webseite auswählen"));
     prompts.inputs = {QString("x")};
     window->editWebAddress(2);
     EXPECT_EQ(model.webAddress(2), "x");
-    window->tick();
+    window->syncAll();
     EXPECT_EQ(row.webButton()->hint(),
               QString::fromUtf8("Webseite auswählen (Aktuelle Webseite: x)"));
 
@@ -176,7 +179,7 @@ TEST_F(MainWindowTest, WebButtonHintShowsTheAddress) {
 
     prompts.inputs = {QString()};
     window->editWebAddress(2);
-    window->tick();
+    window->syncAll();
     EXPECT_EQ(model.webAddress(2), "");
     EXPECT_EQ(row.webButton()->hint(), QString::fromUtf8("Webseite auswählen"));
 }
@@ -186,14 +189,14 @@ TEST_F(MainWindowTest, CheckMarksFollowARestoredShowMode) {
     SlotRow& row = window->row(5);
     EXPECT_TRUE(row.modeItem(0)->isChecked());
     model.setShowMode(5, "3");
-    window->tick();
+    window->syncAll();
     EXPECT_TRUE(row.modeItem(1)->isChecked());
     EXPECT_FALSE(row.modeItem(0)->isChecked());
     EXPECT_EQ(row.modeItem(1)->objectName(), "MenuItem11");
     EXPECT_EQ(row.showModeField()->text(), "3");
 
     model.setShowMode(5, "7");  // unknown: field and marks stay
-    window->tick();
+    window->syncAll();
     EXPECT_TRUE(row.modeItem(1)->isChecked());
     EXPECT_EQ(model.showMode(5), "7");
 }
@@ -203,13 +206,13 @@ TEST_F(MainWindowTest, MenuCommandsAreEnabledByPage) {
     const char* slotCommands[] = {"HotKeyVerteilungspeichern1", "HotKeyVerteilungladen1",
                                   "AlleHotKeyslschen1", "Willkommen1"};
     window->showWelcomePage(true);
-    window->tick();
+    window->syncAll();
     for (const char* name : slotCommands)
         EXPECT_FALSE(window->action(name)->isEnabled()) << name;
     EXPECT_TRUE(window->action("HotKeysetzen1")->isEnabled());
 
     window->showSlotPage(true);
-    window->tick();
+    window->syncAll();
     for (const char* name : slotCommands)
         EXPECT_TRUE(window->action(name)->isEnabled()) << name;
     EXPECT_FALSE(window->action("HotKeysetzen1")->isEnabled());
@@ -337,7 +340,7 @@ TEST_F(MainWindowTest, DeleteAllAskedNoChangesNothingYesClearsAll) {
 
     prompts.yes = true;
     window->deleteAll();
-    EmptyUnusedInsertTexts(model);  // the program's next tick
+    EmptyUnusedInsertTexts(model);  // what the program does after the change
     for (int n = 1; n <= kSlotCount; ++n) {
         EXPECT_EQ(model.action(n), 0);
         EXPECT_EQ(model.programPath(n), "");
@@ -357,7 +360,7 @@ TEST_F(MainWindowTest, BrowseRemembersTheLastFileAndCancelChangesNothing) {
     window->browse(2);
     EXPECT_EQ(model.programPath(2), "");
     EXPECT_EQ(prompts.log.last(),
-              QString::fromUtf8("Open: Öffnen | Alle Dateien (*.*);;Anwendungen (*.desktop) | "
+              QString::fromUtf8("Open: Öffnen | Alle Dateien (*);;Anwendungen (*.desktop) | "
                                 "/usr/bin/xterm | must exist | places /usr/share/applications"));
 }
 
@@ -375,7 +378,7 @@ TEST_F(MainWindowTest, DesktopEntryPathShowsTheApplicationsNameAndIcon) {
     const QString plainHint = field->toolTip();
     model.setAction(1, 2);
     model.setProgramPath(1, entry.toStdString());
-    window->tick();
+    window->syncAll();
     EXPECT_TRUE(field->toolTip().contains("<b>Probe &amp; Co</b>"))
         << field->toolTip().toStdString();
     EXPECT_TRUE(field->toolTip().contains("<img src=\"data:image/png"));
@@ -383,7 +386,7 @@ TEST_F(MainWindowTest, DesktopEntryPathShowsTheApplicationsNameAndIcon) {
     EXPECT_FALSE(field->actions().first()->icon().isNull());
 
     model.setProgramPath(1, "/usr/bin/xterm");
-    window->tick();
+    window->syncAll();
     EXPECT_EQ(field->toolTip(), plainHint);
     EXPECT_TRUE(field->actions().isEmpty());
 }
@@ -406,6 +409,9 @@ TEST_F(MainWindowTest, DistributionSaveAndLoadRoundTrip) {
     model.deleteAll();
     prompts.files = {file};
     window->loadDistribution();
+    // The distributions first, all files second; the dialog opens where the last one was.
+    EXPECT_EQ(prompts.log.last(),
+              "Open:  | Hot Key-Verteilungen (*.hkv);;Alle Dateien (*) | " + file);
     EXPECT_EQ(model.programPath(1), before.programPath(1));
     EXPECT_EQ(model.webAddress(2), before.webAddress(2));
     EXPECT_EQ(model.action(2), 18);
@@ -415,6 +421,39 @@ TEST_F(MainWindowTest, DistributionSaveAndLoadRoundTrip) {
     EXPECT_EQ(prompts.named("Error"), QStringList{"Error: Datei nicht gefunden"});
     EXPECT_EQ(model.action(2), 18) << "a failed load changes nothing";
     EXPECT_FALSE(prompts.log.filter("Open:").last().endsWith("must exist"));
+}
+
+// Qt's own file dialog as the program sets it up: the filters in their order, the suffix.
+TEST(FileDialogs, TheDistributionFilterComesFirstAndSavingAddsItsSuffix) {
+    // An earlier test's program may have ended the event loop; a stale end would return the
+    // dialog's own loop at once. The application's loop, run once, clears it.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QtUserPrompts prompts;
+    QTemporaryDir dir;
+    struct Seen {
+        QStringList filters;
+        QString selected, suffix, folder;
+    } seen;
+    const auto answer = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = {dialog->nameFilters(), dialog->selectedNameFilter(), dialog->defaultSuffix(),
+                    dialog->directory().absolutePath()};
+            dialog->reject();
+        });
+    };
+    answer();
+    EXPECT_FALSE(
+        prompts.ChooseSaveFile("Hot Key-Verteilungen (*.hkv)", "hkv", dir.filePath("mine.hkv")));
+    EXPECT_EQ(seen.suffix, "hkv");
+    EXPECT_EQ(seen.folder, dir.path()) << "the last file's folder";
+    answer();
+    prompts.ChooseOpenFile(QString(), "Hot Key-Verteilungen (*.hkv);;Alle Dateien (*)", QString(),
+                           false, {});
+    EXPECT_EQ(seen.filters, (QStringList{"Hot Key-Verteilungen (*.hkv)", "Alle Dateien (*)"}));
+    EXPECT_EQ(seen.selected, "Hot Key-Verteilungen (*.hkv)");
 }
 
 TEST_F(MainWindowTest, HoverMarksOfTheDesignedNavigation) {
@@ -448,13 +487,78 @@ TEST_F(MainWindowTest, HoverMarksOfTheDesignedNavigation) {
 TEST_F(MainWindowTest, RowButtonsOpenTheirTools) {
     create();
     model.setAction(9, 17);
-    window->tick();
+    window->syncAll();
     emit window->row(9).textButton()->clicked();
     EXPECT_EQ(openedEditor, 9);
     EXPECT_EQ(window->row(9).textButton()->objectName(), "ImageButton53");
     EXPECT_EQ(window->row(11).openModeMenu()->objectName(), "PopupMenu13");
     EXPECT_EQ(window->row(11).modeItem(2)->objectName(), "MenuItem30");
     EXPECT_EQ(window->row(1).modeItem(0)->objectName(), "Normal1");
+}
+
+// Tab in reading order from the navigation through the rows, a list chosen with the arrow keys,
+// the browse button pressed with Space: a program for F5 without the mouse.
+TEST_F(MainWindowTest, TheKeyboardAloneChoosesAProgramForF5) {
+    create();
+    window->showSlotPage(true);
+    window->tick();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    prompts.files = {QString("/usr/bin/xterm")};
+    child("ImageButton1")->setFocus();  // "Willkommen" of the designed navigation
+    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    for (int k = 0; k < 4; ++k)
+        tab();
+    EXPECT_EQ(QApplication::focusWidget(), window->row(1).actionList()) << "after the navigation";
+    for (int n = 1; n < 5; ++n)
+        tab();  // a row without an action has nothing else to stop at
+    QComboBox* list = window->row(5).actionList();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    while (model.action(5) != static_cast<int>(ActionKind::CustomProgram) &&
+           list->currentIndex() < list->count() - 1)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(model.action(5), static_cast<int>(ActionKind::CustomProgram));
+    window->tick();
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), window->row(5).pathField());
+    tab();
+    ASSERT_EQ(QApplication::focusWidget(), window->row(5).browseButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(model.programPath(5), "/usr/bin/xterm");
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), window->row(5).openModeButton());
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), window->row(6).actionList());
+
+    // Covered by the welcome page, the rows are no Tab stops.
+    window->showWelcomePage(true);
+    EXPECT_FALSE(window->row(5).actionList()->isVisible());
+}
+
+TEST_F(MainWindowTest, TheWheelChangesAnActionListOnlyWithTheFocus) {
+    create();
+    window->showSlotPage(true);
+    model.setAction(3, 4);
+    window->tick();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QComboBox* list = window->row(3).actionList();
+    const auto wheel = [&] {
+        QWheelEvent event(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list, &event);
+        return event.isAccepted();
+    };
+    window->row(1).actionList()->setFocus();
+    EXPECT_FALSE(wheel()) << "left to what is around the list";
+    EXPECT_EQ(list->currentIndex(), 4);
+    EXPECT_EQ(QApplication::focusWidget(), window->row(1).actionList());
+    list->setFocus();
+    wheel();
+    EXPECT_EQ(list->currentIndex(), 5);
+    EXPECT_EQ(model.action(3), 5);
 }
 
 }  // namespace

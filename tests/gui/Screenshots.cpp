@@ -1,6 +1,7 @@
 // Writes pictures of the program's windows for the README: the splash, both pages of the main
-// window, the options, the text editor and the update window in each interface style, and the
-// information window. Runs on the offscreen platform.
+// window, the options' pages, the text editor and the update window in each interface style and
+// both languages, and the information window. Runs on the offscreen platform; QT_SCALE_FACTOR=2
+// gives the pictures of a display at twice the scale.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "FakeNotifyIconHost.h"
@@ -23,6 +25,7 @@
 #include "dialogs/TextEditorDialog.h"
 #include "dialogs/UpdateDialog.h"
 #include "widgets/BitmapStyle.h"
+#include "widgets/ImageButton.h"
 #include "widgets/Pictures.h"
 
 namespace {
@@ -32,12 +35,15 @@ void Save(QWidget& window, const QString& file) {
     std::printf("%s\n", qPrintable(file));
 }
 
-void Shoot(const QString& directory, const char* style) {
+// English pictures carry "-en" in their names.
+void Shoot(const QString& directory, const char* style, bool english) {
     brisko::testing::FakeSystemControl system;
     brisko::testing::FakeSettingsStore store;
     brisko::testing::FakeUserPrompts prompts;
     store.set("Style", style);
     store.set("FirstStart", "Yes");
+    if (english)
+        store.set("Lang", "English");
     store.set("F1", "2");
     store.set("F1a", "/usr/bin/firefox");
     store.set("F1aa", "3");
@@ -64,14 +70,14 @@ void Shoot(const QString& directory, const char* style) {
                              QString()});
     app.start();
     QApplication::processEvents();
-    const QString name = QString(style).toLower();
-    if (QString(style) == "Blue")
+    const QString name = QString(style).toLower() + (english ? "-en" : "");
+    if (QString(style) == "Blue" && !english)
         Save(app.splash(), directory + "/splash.png");
     QTimer::singleShot(50, [] {});
     QApplication::processEvents();
     brisko::MainWindow& w = app.mainWindow();
     w.show();
-    w.tick();
+    w.syncAll();
     QApplication::processEvents();
     w.showWelcomePage(app.options().styleChoice() == brisko::InterfaceStyle::Blue ||
                       QString(style) == "Blue");
@@ -80,11 +86,17 @@ void Shoot(const QString& directory, const char* style) {
     w.showSlotPage(QString(style) == "Blue");
     // The first tick's restore of the insert texts, then the row layout.
     brisko::ApplyStoredInsertTexts(app.stored(), app.model());
-    w.tick();
+    w.syncAll();
     app.editor().syncFromModel();
     QApplication::processEvents();
+    // The focus ring, on the first browse button, as Tab leaves it there.
+    if (QString(style) == "Luna") {
+        w.setAttribute(Qt::WA_KeyboardFocusChange);
+        w.row(1).browseButton()->setFocus();
+    }
+    QApplication::processEvents();
     Save(w, directory + "/main-slots-" + name + ".png");
-    if (QString(style) == "Blue") {
+    if (QString(style) == "Blue" && !english) {
         QComboBox* list = w.row(6).actionList();
         list->showPopup();
         QApplication::processEvents();
@@ -94,6 +106,14 @@ void Shoot(const QString& directory, const char* style) {
     app.options().show();
     QApplication::processEvents();
     Save(app.options(), directory + "/options-" + name + ".png");
+    // The other pages too: their texts must fit as well.
+    auto* pages = app.options().findChild<QTabWidget*>();
+    for (int page = 1; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        Save(app.options(), directory + QString("/options-%1-%2.png").arg(name).arg(page + 1));
+    }
+    pages->setCurrentIndex(0);
     app.options().hide();
     app.editor().openForSlot(3);
     QApplication::processEvents();
@@ -106,7 +126,7 @@ void Shoot(const QString& directory, const char* style) {
     QApplication::processEvents();
     Save(app.update(), directory + "/update-" + name + ".png");
     app.update().hide();
-    if (QString(style) == "Blue") {
+    if (QString(style) == "Blue" && !english) {
         app.info().show();
         QApplication::processEvents();
         Save(app.info(), directory + "/info.png");
@@ -124,7 +144,8 @@ int main(int argc, char** argv) {
     QDir().mkpath(directory);
     QApplication::setStyle(
         new brisko::BitmapStyle(brisko::BitmapStyle::Set::Luna, BRISKO_TEST_DATA_DIR "/images"));
-    for (const char* style : {"Blue", "Win95", "Luna"})
-        Shoot(directory, style);
+    for (bool english : {false, true})
+        for (const char* style : {"Blue", "Win95", "Luna"})
+            Shoot(directory, style, english);
     return 0;
 }

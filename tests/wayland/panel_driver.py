@@ -6,7 +6,10 @@ for is not (yet) there, so that callers can poll.
   notes                 the notifications shown: "summary<TAB>body" per line
   menu ITEM             the item's menu: "id<TAB>label" per entry
   click ITEM ID         clicks a menu entry
-  press NAME            does the first action of the first accessible object called NAME
+  press NAME [ROLE]     does the first action of the first accessible object called NAME
+                        (and of that role, e.g. "push button")
+  find NAME [ROLE]      prints the role of the first showing accessible object called NAME (of
+                        that role) and its description
 '''
 
 import sys
@@ -50,8 +53,9 @@ def menu_entries(bus, item):
     return menu, out
 
 
-def find(bus, name, wanted):
-    '''The accessible objects of the connection called wanted, nearest to the root first.'''
+def find(bus, name, wanted, role=None):
+    '''The accessible objects of the connection called wanted (of the role named, if one is),
+    nearest to the root first.'''
     seen = set()
     queue = [(name, ROOT)]
     while queue:
@@ -69,7 +73,8 @@ def find(bus, name, wanted):
                 continue
             accessible = str(obj.Get(ATSPI + 'Accessible', 'Name',
                                      dbus_interface='org.freedesktop.DBus.Properties'))
-            if accessible == wanted:
+            if accessible == wanted and (
+                    role is None or obj.GetRoleName(dbus_interface=ATSPI + 'Accessible') == role):
                 yield obj
             children = obj.GetChildren(dbus_interface=ATSPI + 'Accessible')
         except dbus.DBusException:
@@ -77,18 +82,23 @@ def find(bus, name, wanted):
         queue.extend((str(o), str(p)) for o, p in children)
 
 
-def press(bus, wanted):
-    '''Does the first action of the first object called wanted that has one (a label of the
-    same name has none).'''
+def objects(bus, wanted, role=None):
+    '''The objects called wanted in every program on the bus.'''
     for name in bus.list_names():
         if not str(name).startswith(':') or name == bus.get_unique_name():
             continue
-        for obj in find(bus, str(name), wanted):
-            try:
-                if obj.DoAction(0, dbus_interface=ATSPI + 'Action'):
-                    return True
-            except dbus.DBusException:
-                continue
+        yield from find(bus, str(name), wanted, role)
+
+
+def press(bus, wanted, role=None):
+    '''Does the first action of the first object called wanted that has one (a label of the
+    same name has none).'''
+    for obj in objects(bus, wanted, role):
+        try:
+            if obj.DoAction(0, dbus_interface=ATSPI + 'Action'):
+                return True
+        except dbus.DBusException:
+            continue
     return False
 
 
@@ -114,7 +124,14 @@ def main(argv):
                    dbus_interface='com.canonical.dbusmenu')
         return 0
     if command == 'press':
-        return 0 if press(bus, argv[2]) else 1
+        return 0 if press(bus, argv[2], argv[3] if len(argv) > 3 else None) else 1
+    if command == 'find':
+        for obj in objects(bus, argv[2], argv[3] if len(argv) > 3 else None):
+            print('%s\t%s' % (obj.GetRoleName(dbus_interface=ATSPI + 'Accessible'),
+                              obj.Get(ATSPI + 'Accessible', 'Description',
+                                      dbus_interface='org.freedesktop.DBus.Properties')))
+            return 0
+        return 1
     print(__doc__, file=sys.stderr)
     return 2
 

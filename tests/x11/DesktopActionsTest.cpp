@@ -280,10 +280,14 @@ TEST_F(GrabTest, KeyHeldByAnotherClientIsTakenOnceReleased) {
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(X11Session::readFile(ours).empty());
 
+    // Taken at the next retry: the presses until then reach nobody.
     session->stop(xbindkeys);
-    std::this_thread::sleep_for(100ms);  // a few ticks
-    press("F6");
-    EXPECT_TRUE(X11Session::waitUntil([&] { return !X11Session::readFile(ours).empty(); }, 3s));
+    EXPECT_TRUE(X11Session::waitUntil(
+        [&] {
+            press("F6");
+            return !X11Session::readFile(ours).empty();
+        },
+        5s));
     EXPECT_EQ(CountLines(X11Session::readFile(other)), otherBefore + 1);
 }
 

@@ -108,15 +108,29 @@ int main(int argc, char** argv) {
         }
     });
 
-    QTimer tick;
-    bool first = true;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
+    // The slots are fixed for the run: registered once, again whenever the desktop's answer
+    // for a key changes, and every half second while another client holds one, as the
+    // program retries such a key.
+    QTimer retry;
+    retry.setInterval(500);
+    const auto registerAll = [&] {
         brisko::SyncHotkeyRegistration(system, kMainWindow, model);
-        if (first)
-            brisko::testing::AppendLine(log, "ready");
-        first = false;
+        bool refused = false;
+        for (int n = 1; n <= brisko::kSlotCount; ++n)
+            refused = refused || (model.action(n) != 0 &&
+                                  system.keyState(n).mark == brisko::KeyMark::TakenElsewhere);
+        if (refused && !retry.isActive())
+            retry.start();
+        else if (!refused)
+            retry.stop();
+    };
+    QObject::connect(&retry, &QTimer::timeout, &app, registerAll);
+    QObject::connect(backend.keys.get(), &platform::KeySource::stateChanged, &app, registerAll,
+                     Qt::QueuedConnection);
+    QTimer::singleShot(0, &app, [&] {
+        registerAll();
+        brisko::testing::AppendLine(log, "ready");
     });
-    tick.start(brisko::kTickIntervalMs);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { backend.keys->releaseAll(); });
     return app.exec();
 }

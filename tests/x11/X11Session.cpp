@@ -461,6 +461,21 @@ void X11Session::stop(pid_t pid) {
     programs_.erase(std::remove(programs_.begin(), programs_.end(), pid), programs_.end());
 }
 
+void X11Session::killDisplay() {
+    if (infrastructure_.empty())
+        return;
+    const pid_t xvfb = infrastructure_.front();
+    if (::waitpid(xvfb, nullptr, WNOHANG) != 0)
+        return;
+    ::kill(xvfb, SIGKILL);
+    ::waitpid(xvfb, nullptr, 0);
+    // What a killed server leaves behind would keep its number from the next one.
+    const std::string n = display_.substr(1);
+    std::error_code ignored;
+    fs::remove("/tmp/.X" + n + "-lock", ignored);
+    fs::remove("/tmp/.X11-unix/X" + n, ignored);
+}
+
 std::string X11Session::run(const std::vector<std::string>& argv, int* status) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)

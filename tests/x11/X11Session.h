@@ -56,6 +56,8 @@ public:
                 const std::string& outputFile = "");
     /// SIGTERM, then SIGKILL after a grace period; reaps the process.
     void stop(pid_t pid);
+    /// Kills the X server at once, as a crash would; the display is gone for good.
+    void killDisplay();
     /// Whether the spawned process has ended; its wait status goes to status.
     bool hasExited(pid_t pid, int* status = nullptr);
 

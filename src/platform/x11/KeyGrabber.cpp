@@ -32,6 +32,13 @@ KeyGrabber::KeyGrabber(xcb_connection_t* connection, xcb_window_t root,
     if (const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection_, &xcb_xkb_id);
         xkb && xkb->present)
         xkbFirstEvent_ = xkb->first_event;
+    constexpr const char kActiveWindow[] = "_NET_ACTIVE_WINDOW";
+    if (xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 1, sizeof kActiveWindow - 1, kActiveWindow),
+            nullptr)) {
+        activeWindowAtom_ = atom->atom;
+        std::free(atom);
+    }
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -212,7 +219,7 @@ void KeyGrabber::regrabAll() {
     const std::vector<std::uint16_t> variants = keymap_.lockVariants();
     for (auto& [id, entry] : entries_) {
         if (entry.state == State::Blocked)
-            continue;  // the next tick retries it anyway
+            continue;  // tried again below
         const std::vector<xcb_keycode_t> keycodes = keymap_.keycodes(entry.keysym);
         if (keycodes == entry.keycodes && variants == entry.modifiers)
             continue;
@@ -239,6 +246,17 @@ void KeyGrabber::regrabAll() {
     }
     xcb_flush(connection_);
     resolvePending();
+    // The new keymap may give a blocked key a keycode that nobody holds.
+    retryBlocked();
+}
+
+void KeyGrabber::retryBlocked() {
+    std::vector<int> blocked;
+    for (const auto& [id, entry] : entries_)
+        if (entry.state == State::Blocked)
+            blocked.push_back(id);
+    for (int id : blocked)
+        grab(id, entries_[id].keysym);
 }
 
 int KeyGrabber::idForKey(xcb_keycode_t keycode) const {
@@ -277,7 +295,14 @@ bool KeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message, q
         }
         return true;
     }
-    if (type == XCB_MAPPING_NOTIFY) {
+    if (type == XCB_PROPERTY_NOTIFY) {
+        // Another window got the focus: a program that holds a key while it is active may
+        // have let go of it.
+        auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+        if (activeWindowAtom_ != XCB_ATOM_NONE && property->window == root_ &&
+            property->atom == activeWindowAtom_)
+            retryBlocked();
+    } else if (type == XCB_MAPPING_NOTIFY) {
         auto* mapping = reinterpret_cast<xcb_mapping_notify_event_t*>(event);
         if (mapping->request != XCB_MAPPING_POINTER)
             mappingDebounce_.start();

@@ -18,8 +18,9 @@ namespace brisko::x11 {
 /// Each key is grabbed once per combination of the lock modifiers, so that it works with
 /// CapsLock or NumLock on; never with Shift, Ctrl, Alt or Super. The grabber keeps its own
 /// table of the keys it holds: grabbing a held id fails at once without talking to the
-/// server, so a reconciliation tick with every key held costs nothing. A key that another
-/// client holds is retried on request; all retries of one event-loop turn share one round trip.
+/// server, so registering a held key again costs nothing. A key that another client holds is
+/// retried on request, and by the grabber itself when the focus moves to another window or the
+/// keymap changes; all retries of one event-loop turn share one round trip.
 /// Every press of a held key (auto-repeat included) is emitted from the event loop, never from
 /// inside the native event filter.
 class KeyGrabber : public platform::KeySource, public QAbstractNativeEventFilter {
@@ -67,6 +68,8 @@ private:
     void resolvePending();
     void scheduleResolve();
     void regrabAll();
+    /// Asks again for every key that another client held at the last attempt.
+    void retryBlocked();
     int idForKey(xcb_keycode_t keycode) const;
 
     xcb_connection_t* connection_;
@@ -78,6 +81,7 @@ private:
     QTimer mappingDebounce_;
     std::uint8_t xkbFirstEvent_ = 0;
     xcb_timestamp_t lastPressTime_ = 0;
+    xcb_atom_t activeWindowAtom_ = XCB_ATOM_NONE;
 };
 
 }  // namespace brisko::x11
