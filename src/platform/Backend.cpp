@@ -16,6 +16,9 @@
 #include "platform/wayland/PortalKeyboard.h"
 #include "platform/wayland/PortalRegistry.h"
 #include "platform/wayland/PortalShortcuts.h"
+#include "platform/wlroots/CompositorInput.h"
+#include "platform/wlroots/HyprlandBindings.h"
+#include "platform/wlroots/SwayBindings.h"
 #include "platform/x11/X11Backend.h"
 
 namespace brisko::platform {
@@ -70,10 +73,43 @@ std::string PortalsFolder() {
     return folder && *folder ? folder : "/usr/share/xdg-desktop-portal/portals";
 }
 
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Sway and Hyprland offer neither GlobalShortcuts nor RemoteDesktop through their portals that
+// bind a bare key or type (Hyprland's GlobalShortcuts leaves the key to the user's
+// configuration): their own IPC binds the keys, their virtual keyboard types. Hyprland's
+// bindings start the program itself with the trigger option; Sway tells of its own.
+bool AddWlrootsMechanisms(Backend& backend, const std::string& program,
+                          const std::string& display) {
+    const std::string sway = Environment("SWAYSOCK");
+    const std::string hyprland = Environment("HYPRLAND_INSTANCE_SIGNATURE");
+    std::unique_ptr<wlroots::CompositorBindings> keys;
+    if (!sway.empty())
+        keys = std::make_unique<wlroots::SwayBindings>(sway);
+    else if (!hyprland.empty())
+        keys = std::make_unique<wlroots::HyprlandBindings>(
+            wlroots::HyprlandSocketFolder(Environment("XDG_RUNTIME_DIR"), hyprland), program);
+    else
+        return false;
+    backend.input = std::make_unique<wlroots::CompositorInput>(
+        std::make_unique<wlroots::VirtualKeyboard>(display), *keys);
+    backend.keys = std::move(keys);
+    return true;
+}
+
 void AddWaylandMechanisms(Backend& backend, SettingsStore* store, const std::string& program) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     // Before the first portal call: later frontends refuse a caller that has not said who it is.
     wayland::RegisterApplicationId(bus, names::kApplicationId);
+    // The tokens come from the session's compositor, whether Qt draws through it or through
+    // XWayland.
+    const std::string display = Environment("WAYLAND_DISPLAY");
+    backend.launches = std::make_unique<wayland::ActivationTokens>(display);
+    if (AddWlrootsMechanisms(backend, program, display))
+        return;
     const bool gnome = OnGnome();
     const bool plasma = OnPlasma();
     const bool plasma5 =
@@ -85,10 +121,6 @@ void AddWaylandMechanisms(Backend& backend, SettingsStore* store, const std::str
         backend.keys = kde::MakePlasma5Shortcuts(bus);
     else
         backend.keys = std::make_unique<wayland::PortalShortcuts>(bus);
-    // The tokens come from the session's compositor, whether Qt draws through it or through
-    // XWayland.
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    backend.launches = std::make_unique<wayland::ActivationTokens>(display ? display : "");
     // Plasma 5's RemoteDesktop portal ignores keysyms.
     backend.input = std::make_unique<wayland::PortalKeyboard>(
         bus, store, wayland::PortalKeyboard::kDefaultAnswerMs,

@@ -1,80 +1,19 @@
 #include "ActivationTokens.h"
 
-#include <dlfcn.h>
-#include <poll.h>
 #include <QSocketNotifier>
 
-#include <cerrno>
 #include <chrono>
 #include <string_view>
 #include <utility>
 
+#include "WaylandClient.h"
 #include "xdg-activation-v1-client-header.h"
 
 namespace brisko::wayland {
 
 namespace {
 
-// The part of libwayland-client that a token needs, looked up once the library is opened.
-struct Library {
-    decltype(&::wl_display_connect) connect = nullptr;
-    decltype(&::wl_display_disconnect) disconnect = nullptr;
-    decltype(&::wl_display_get_fd) fd = nullptr;
-    decltype(&::wl_display_flush) flush = nullptr;
-    decltype(&::wl_display_prepare_read) prepareRead = nullptr;
-    decltype(&::wl_display_read_events) readEvents = nullptr;
-    decltype(&::wl_display_cancel_read) cancelRead = nullptr;
-    decltype(&::wl_display_dispatch_pending) dispatchPending = nullptr;
-    decltype(&::wl_proxy_marshal_flags) marshal = nullptr;
-    decltype(&::wl_proxy_add_listener) addListener = nullptr;
-    decltype(&::wl_proxy_destroy) destroy = nullptr;
-    decltype(&::wl_proxy_get_version) version = nullptr;
-    const wl_interface* registryInterface = nullptr;
-    const wl_interface* callbackInterface = nullptr;
-};
-
-template <typename T>
-bool Find(void* handle, const char* name, T& slot) {
-    slot = reinterpret_cast<T>(::dlsym(handle, name));
-    return slot != nullptr;
-}
-
-// Opened once, and only in a session that asks for a token; Qt's Wayland platform has usually
-// loaded it already.
-const Library* OpenLibrary() {
-    static const Library* const library = []() -> const Library* {
-        void* handle = ::dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return nullptr;
-        static Library l;
-        const bool complete = Find(handle, "wl_display_connect", l.connect) &&
-                              Find(handle, "wl_display_disconnect", l.disconnect) &&
-                              Find(handle, "wl_display_get_fd", l.fd) &&
-                              Find(handle, "wl_display_flush", l.flush) &&
-                              Find(handle, "wl_display_prepare_read", l.prepareRead) &&
-                              Find(handle, "wl_display_read_events", l.readEvents) &&
-                              Find(handle, "wl_display_cancel_read", l.cancelRead) &&
-                              Find(handle, "wl_display_dispatch_pending", l.dispatchPending) &&
-                              Find(handle, "wl_proxy_marshal_flags", l.marshal) &&
-                              Find(handle, "wl_proxy_add_listener", l.addListener) &&
-                              Find(handle, "wl_proxy_destroy", l.destroy) &&
-                              Find(handle, "wl_proxy_get_version", l.version) &&
-                              Find(handle, "wl_registry_interface", l.registryInterface) &&
-                              Find(handle, "wl_callback_interface", l.callbackInterface);
-        return complete ? &l : nullptr;
-    }();
-    return library;
-}
-
-// libwayland takes a listener as an array of functions that it only reads.
-template <typename Listener>
-void (**Implementation(const Listener& listener))(void) {
-    return reinterpret_cast<void (**)(void)>(const_cast<Listener*>(&listener));
-}
-
-wl_proxy* AsProxy(void* object) {
-    return static_cast<wl_proxy*>(object);
-}
+using Library = WaylandClient;
 
 struct Answer {
     bool done = false;
@@ -116,24 +55,7 @@ struct ActivationTokens::Connection {
 
     // Reads and handles what the compositor sent, waiting at most timeoutMs for something.
     void dispatch(int timeoutMs) {
-        if (broken)
-            return;
-        while (wl->prepareRead(display) != 0) {
-            if (wl->dispatchPending(display) < 0)
-                return fail();
-        }
-        if (wl->flush(display) < 0 && errno != EAGAIN) {
-            wl->cancelRead(display);
-            return fail();
-        }
-        pollfd ready{wl->fd(display), POLLIN, 0};
-        if (::poll(&ready, 1, timeoutMs) > 0) {
-            if (wl->readEvents(display) < 0)
-                return fail();
-        } else {
-            wl->cancelRead(display);
-        }
-        if (wl->dispatchPending(display) < 0)
+        if (!broken && !DispatchEvents(*wl, display, timeoutMs))
             fail();
     }
 
@@ -195,7 +117,7 @@ std::string ApplicationIdOfEntry(const std::string& path) {
 ActivationTokens::ActivationTokens(const std::string& displayName, int waitMs) : waitMs_(waitMs) {
     if (displayName.empty())
         return;
-    const Library* wl = OpenLibrary();
+    const Library* wl = OpenWaylandClient();
     wl_display* display = wl ? wl->connect(displayName.c_str()) : nullptr;
     if (!display)
         return;
@@ -203,18 +125,11 @@ ActivationTokens::ActivationTokens(const std::string& displayName, int waitMs) :
     Connection& c = *connection_;
     c.wl = wl;
     c.display = display;
-    wl_proxy* displayProxy = AsProxy(display);
-    c.registry = wl->marshal(displayProxy, WL_DISPLAY_GET_REGISTRY, wl->registryInterface,
-                             wl->version(displayProxy), 0, nullptr);
-    c.globalsDone = wl->marshal(displayProxy, WL_DISPLAY_SYNC, wl->callbackInterface,
-                                wl->version(displayProxy), 0, nullptr);
-    if (!c.registry || !c.globalsDone) {
+    if (!AskForGlobals(*wl, display, Connection::kRegistry, Connection::kGlobalsDone, &c,
+                       c.registry, c.globalsDone)) {
         connection_.reset();
         return;
     }
-    wl->addListener(c.registry, Implementation(Connection::kRegistry), &c);
-    wl->addListener(c.globalsDone, Implementation(Connection::kGlobalsDone), &c);
-    wl->flush(display);
     // The answers, and anything the compositor sends later, are read as they come.
     c.notifier = std::make_unique<QSocketNotifier>(wl->fd(display), QSocketNotifier::Read);
     QObject::connect(c.notifier.get(), &QSocketNotifier::activated, c.notifier.get(),
