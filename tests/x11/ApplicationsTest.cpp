@@ -226,8 +226,8 @@ TEST_F(ApplicationsTest, AnApplicationStartedOverDBusGetsTheAnnouncedId) {
         << activated
         << "\", \"a\").write(str(args[0].get(\"desktop-startup-id\", \"none\")) + \"\\\\n\")'),\n"
            "        ('Open', 'asa{sv}', '', ''), ('ActivateAction', 'sava{sv}', '', '')])\n";
-    std::filesystem::create_directories(path("data/dbus-1/services"));
-    std::ofstream(path("data/dbus-1/services/org.example.Activated.service"))
+    // The private session bus activates only what lies in its own service folder.
+    std::ofstream(session->dir() + "/session-bus-services/org.example.Activated.service")
         << "[D-BUS Service]\nName=org.example.Activated\nExec=/usr/bin/python3 -m dbusmock -t "
         << template_ << "\n";
     const std::string ran = path("ran.log");
