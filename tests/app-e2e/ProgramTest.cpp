@@ -225,7 +225,7 @@ TEST_F(ProgramTest, AnEditIsOnDiskWithinASecondAndOutlivesAKillAndALostDisplay) 
 // A later start asks the running copy over the session bus to show its window and ends; one
 // started with the session ("-autostart") ends silently.
 TEST_F(ProgramTest, ASecondStartShowsTheRunningCopy) {
-    session->spawn({"tint2"});
+    ASSERT_TRUE(session->startTray());
     set({{"FirstStart", "Yes"}});
     const pid_t first = start({"-autostart"});
     ASSERT_FALSE(waitTrayIcon().empty()) << X11Session::readFile(path("brisko.out"));
@@ -356,7 +356,7 @@ TEST_F(ProgramTest, AKilledCopyBlocksNoNextStartEvenWithItsProgramsStillRunning)
 }
 
 TEST_F(ProgramTest, AutostartHidesIntoTheTrayAndADoubleClickBringsItBack) {
-    session->spawn({"tint2"});
+    ASSERT_TRUE(session->startTray());
     set({{"FirstStart", "Yes"}, {"F7", "7"}});
     const auto before = std::chrono::steady_clock::now();
     start({"-autostart"});
@@ -383,7 +383,7 @@ TEST_F(ProgramTest, AutostartHidesIntoTheTrayAndADoubleClickBringsItBack) {
 }
 
 TEST_F(ProgramTest, QuittingThroughTheTrayMenuWhileHiddenSavesEverything) {
-    session->spawn({"tint2"});
+    ASSERT_TRUE(session->startTray());
     set({{"FirstStart", "Yes"}, {"Lang", "German"}, {"F7", "5"}});
     const pid_t brisko = start({"-autostart"});
     const std::string icon = waitTrayIcon();

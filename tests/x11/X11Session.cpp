@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -501,6 +502,29 @@ std::string X11Session::xprop(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"xprop"};
     argv.insert(argv.end(), args.begin(), args.end());
     return run(argv);
+}
+
+bool X11Session::startTray() {
+    spawn({"tint2"});
+    xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const char* name = "_NET_SYSTEM_TRAY_S0";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const bool ready =
+        atom && waitUntil([&] {
+            xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+                connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+            const bool owned = owner && owner->owner != XCB_NONE;
+            std::free(owner);
+            return owned;
+        });
+    std::free(atom);
+    xcb_disconnect(connection);
+    return ready;
 }
 
 void X11Session::teardown() {

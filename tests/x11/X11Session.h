@@ -67,6 +67,8 @@ public:
     std::string xdotool(const std::vector<std::string>& args);
     /// xprop with the arguments.
     std::string xprop(const std::vector<std::string>& args);
+    /// Starts a panel with a notification area (tint2) and waits until the area takes icons.
+    bool startTray();
 
     /// The calls of a recorded command, one entry per call, arguments separated by tabs.
     std::vector<std::string> recorded(const std::string& command) const;
