@@ -170,6 +170,27 @@ TEST_F(ApplicationsTest, WindowOfAnotherProcessOpensMaximised) {
     EXPECT_TRUE(maximised("Orphan"));
 }
 
+// A web page goes to the user's application for its scheme, whose window gets the slot's state.
+TEST_F(ApplicationsTest, AWebPageOpensMaximisedInTheUsersBrowser) {
+    const std::string args = path("browser.log");
+    const std::string browser =
+        writeScript("bin/browser", "printf '%s\\n' \"$@\" > '" + args + "'\nexec '" +
+                                       BRISKO_X11_TEXT_WINDOW "' --title Page");
+    std::filesystem::create_directories(path("data/applications"));
+    std::filesystem::create_directories(path("config"));
+    std::ofstream(path("data/applications/org.example.Browser.desktop"))
+        << "[Desktop Entry]\nType=Application\nName=Browser\nExec=" << browser
+        << " %u\nMimeType=x-scheme-handler/https;\n";
+    std::ofstream(path("config/mimeapps.list"))
+        << "[Default Applications]\nx-scheme-handler/https=org.example.Browser.desktop\n";
+    startDriver({"F4=18", "F4.show=3", "F4.url=https://schule.example/?a=1;b=2"});
+
+    press("F4");
+    EXPECT_TRUE(maximised("Page"));
+    EXPECT_EQ(X11Session::readFile(args), "https://schule.example/?a=1;b=2\n");
+    EXPECT_TRUE(session->recorded("xdg-open").empty());
+}
+
 TEST_F(ApplicationsTest, EveryStartIsAnnouncedAndEndsWhenItsWindowIsThere) {
     // The programs' windows never saw the id: only Brisko can end the announcements.
     const std::string ids = path("ids.log");

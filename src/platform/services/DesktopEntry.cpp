@@ -203,6 +203,21 @@ std::optional<DesktopEntry> DesktopEntry::Load(const std::string& pathOrId) {
     return entry;
 }
 
+std::optional<DesktopEntry> DesktopEntry::DefaultForScheme(const std::string& scheme) {
+    const GioLibrary* gio = GioLibrary::Get();
+    if (!gio || scheme.empty())
+        return std::nullopt;
+    GAppInfo* info = gio->appInfoGetDefaultForUriScheme(scheme.c_str());
+    if (!info)
+        return std::nullopt;
+    // On this platform GIO's applications are desktop entries; the file goes through the same
+    // checks as any other entry.
+    const char* file = gio->desktopAppInfoGetFilename(reinterpret_cast<GDesktopAppInfo*>(info));
+    const std::string path = file ? file : "";
+    gio->objectUnref(info);
+    return path.empty() ? std::nullopt : Load(path);
+}
+
 // An entry exists only once GIO is loaded: the functions below may take it for granted.
 
 std::string DesktopEntry::name() const {
@@ -243,7 +258,8 @@ std::vector<std::string> DesktopEntry::windowClasses() const {
     return classes;
 }
 
-std::optional<StartedApplication> DesktopEntry::launch(const StartupId& startupId) const {
+std::optional<StartedApplication> DesktopEntry::launch(const StartupId& startupId,
+                                                       const std::vector<std::string>& uris) const {
     const GioLibrary& gio = *GioLibrary::Get();
     // GIO announces every launch on the session bus; holding the connection spares opening
     // it again for each key press.
@@ -259,13 +275,21 @@ std::optional<StartedApplication> DesktopEntry::launch(const StartupId& startupI
         gio.appLaunchContextSetenv(context, entry.substr(0, equals).c_str(),
                                    entry.c_str() + equals + 1);
     }
+    // GIO only reads the list: its nodes can live here.
+    std::vector<GList> list(uris.size());
+    for (std::size_t i = 0; i < uris.size(); ++i) {
+        list[i].data = const_cast<char*>(uris[i].c_str());
+        list[i].prev = i > 0 ? &list[i - 1] : nullptr;
+        list[i].next = i + 1 < uris.size() ? &list[i + 1] : nullptr;
+    }
     pid_t pid = 0;
     GError* error = nullptr;
     const auto flags =
         static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDIN_FROM_DEV_NULL |
                                  G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
     const gboolean ok = gio.desktopAppInfoLaunchUrisAsManager(
-        info_.get(), nullptr, context, flags, ChildSetup, nullptr, RememberPid, &pid, &error);
+        info_.get(), list.empty() ? nullptr : list.data(), context, flags, ChildSetup, nullptr,
+        RememberPid, &pid, &error);
     gio.objectUnref(context);
     if (error)
         gio.errorFree(error);

@@ -39,6 +39,9 @@ public:
     /// not of type Application, Hidden=true, no Exec (unless DBusActivatable), or a TryExec or
     /// Exec program that is not installed.
     static std::optional<DesktopEntry> Load(const std::string& pathOrId);
+    /// The user's default application for addresses of the scheme ("https"), from the
+    /// desktop's MIME associations; nothing when none is set or it cannot be launched.
+    static std::optional<DesktopEntry> DefaultForScheme(const std::string& scheme);
 
     /// The name in the user's language.
     std::string name() const;
@@ -52,13 +55,14 @@ public:
     /// StartupWMClass when the entry gives one; else its file id, Flatpak id and program name.
     std::vector<std::string> windowClasses() const;
 
-    /// Starts the application without files: Exec with its field codes expanded (never through
-    /// a shell), in a terminal for Terminal=true, in Path, or over D-Bus when DBusActivatable.
-    /// The child gets the startup id's variables (StartupEnvironment), standard streams on
-    /// /dev/null, a session of its own and none of Brisko's descriptors. It is NOT reaped: the
-    /// caller must wait for the returned pid (see Launcher::reapWhenDone). Nothing when the
-    /// launch failed.
-    std::optional<StartedApplication> launch(const StartupId& startupId) const;
+    /// Starts the application with the addresses (none: without files): Exec with its field codes
+    /// expanded (never through a shell), in a terminal for Terminal=true, in Path, or over D-Bus
+    /// when DBusActivatable. The child gets the startup id's variables (StartupEnvironment),
+    /// standard streams on /dev/null, a session of its own and none of Brisko's descriptors. It is
+    /// NOT reaped: the caller must wait for the returned pid (see Launcher::reapWhenDone). Nothing
+    /// when the launch failed.
+    std::optional<StartedApplication> launch(const StartupId& startupId,
+                                             const std::vector<std::string>& uris = {}) const;
 
 private:
     std::shared_ptr<_GDesktopAppInfo> info_;

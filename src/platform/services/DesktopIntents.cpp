@@ -6,6 +6,7 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "DesktopEntry.h"
@@ -24,6 +25,23 @@ bool OnPath(const std::string& program) {
 Desktop RunningDesktop() {
     const char* value = std::getenv("XDG_CURRENT_DESKTOP");
     return CurrentDesktop(value ? value : "");
+}
+
+// The scheme of an address ("https" of "https://..."), lower case; empty for anything else.
+// One letter before the colon is a drive, not a scheme.
+std::string UriScheme(const std::string& target) {
+    const auto colon = target.find(':');
+    if (colon == std::string::npos || colon < 2 ||
+        !std::isalpha(static_cast<unsigned char>(target[0])))
+        return {};
+    std::string scheme = target.substr(0, colon);
+    for (char& c : scheme) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && c != '+' && c != '-' && c != '.')
+            return {};
+        c = static_cast<char>(std::tolower(u));
+    }
+    return scheme;
 }
 
 std::string FileName(const std::string& path) {
@@ -62,12 +80,15 @@ bool DesktopIntents::startProgram(const std::string& program,
 
 bool DesktopIntents::startApplication(const std::string& entry, platform::WindowState state) {
     const auto application = DesktopEntry::Load(entry);
-    if (!application)
-        return false;
+    return application && launch(*application, state, {});
+}
+
+bool DesktopIntents::launch(const DesktopEntry& application, platform::WindowState state,
+                            const std::vector<std::string>& uris) {
     const StartupId startupId =
-        launches_.begin({application->name(), application->binary(), application->iconName(),
-                         application->startupWindowClass(), application->path()});
-    const auto started = application->launch(startupId);
+        launches_.begin({application.name(), application.binary(), application.iconName(),
+                         application.startupWindowClass(), application.path()});
+    const auto started = application.launch(startupId, uris);
     if (!started) {
         launches_.cancel(startupId);
         return false;
@@ -78,7 +99,15 @@ bool DesktopIntents::startApplication(const std::string& entry, platform::Window
     return true;
 }
 
-bool DesktopIntents::open(const std::string& target, platform::WindowState) {
+bool DesktopIntents::open(const std::string& target, platform::WindowState state) {
+    // An address goes to the user's application for its scheme, started as any application
+    // so that its window gets the state; a browser that shows the page in a window it already
+    // has keeps that window as it is. Files and the rest are the opener's.
+    const std::string scheme = UriScheme(target);
+    if (!scheme.empty() && scheme != "file") {
+        if (const auto handler = DesktopEntry::DefaultForScheme(scheme))
+            return launch(*handler, state, {target});
+    }
     return launcher_->openWithDesktop(target, StartupEnvironment(launches_.activationToken()));
 }
 

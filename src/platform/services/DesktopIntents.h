@@ -12,6 +12,7 @@ class UserRequests;
 
 namespace brisko::desktop {
 
+class DesktopEntry;
 class Launcher;
 class SessionControl;
 
@@ -41,6 +42,9 @@ public:
     void flush() override;
 
 private:
+    bool launch(const DesktopEntry& application, platform::WindowState state,
+                const std::vector<std::string>& uris);
+
     platform::Input& input_;
     platform::WindowPlacement& windows_;
     platform::LaunchFeedback& launches_;

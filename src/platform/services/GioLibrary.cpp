@@ -39,7 +39,10 @@ const GioLibrary* Load() {
         Resolve(library, "g_desktop_app_info_get_startup_wm_class",
                 gio.desktopAppInfoGetStartupWmClass) &&
         Resolve(library, "g_desktop_app_info_launch_uris_as_manager",
-                gio.desktopAppInfoLaunchUrisAsManager);
+                gio.desktopAppInfoLaunchUrisAsManager) &&
+        Resolve(library, "g_app_info_get_default_for_uri_scheme",
+                gio.appInfoGetDefaultForUriScheme) &&
+        Resolve(library, "g_desktop_app_info_get_filename", gio.desktopAppInfoGetFilename);
     return complete ? &gio : nullptr;
 }
 

@@ -29,6 +29,8 @@ struct GioLibrary {
     decltype(&::g_desktop_app_info_get_string) desktopAppInfoGetString;
     decltype(&::g_desktop_app_info_get_startup_wm_class) desktopAppInfoGetStartupWmClass;
     decltype(&::g_desktop_app_info_launch_uris_as_manager) desktopAppInfoLaunchUrisAsManager;
+    decltype(&::g_app_info_get_default_for_uri_scheme) appInfoGetDefaultForUriScheme;
+    decltype(&::g_desktop_app_info_get_filename) desktopAppInfoGetFilename;
 
     /// The library, loaded once and safe to call from any thread; nullptr when libgio or one of
     /// these functions is missing.
