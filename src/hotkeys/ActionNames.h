@@ -15,6 +15,9 @@ inline constexpr const char* kShowDesktop = "Desktop anzeigen.scf";  // minimise
 inline constexpr const char* kGoogleSearch = "Google.exe";
 inline constexpr const char* kEbaySearch = "EBay.exe";
 
+/// The message of a log-off that the session refused.
+inline constexpr const char* kLogOffFailed = "Beim Abmelden ist ein Fehler aufgetreten";
+
 /// The control panel, opened with kOpenVerb.
 inline constexpr const char* kControlPanel = "control.exe";
 

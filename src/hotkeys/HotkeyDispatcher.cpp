@@ -70,7 +70,7 @@ void HotkeyDispatcher::Perform(int n) {
     }
     if (is(ActionKind::LogOff)) {
         if (!system_.ExitWindowsEx(EWX_LOGOFF, 0))
-            system_.MessageBoxA("Beim Abmelden ist ein Fehler aufgetreten");
+            system_.MessageBoxA(names::kLogOffFailed);
     }
     if (is(ActionKind::DateTime))
         OpenControlPanelApplet(system_, names::kDateTimeApplet);

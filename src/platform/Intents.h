@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,10 @@ public:
     /// paste are then to be left out.
     virtual bool putText(const std::string& text) = 0;
 
-    /// Asks the session to end. True when it accepted.
-    virtual bool endSession(SessionEnd how) = 0;
+    /// Asks the session to end and returns at once. The session's answer (true: accepted) is
+    /// handed to `answered`, if given, from the event loop later, or at once when the request
+    /// cannot be made.
+    virtual void endSession(SessionEnd how, std::function<void(bool accepted)> answered) = 0;
     /// Shows the engine's message to the user.
     virtual void showMessage(const std::string& text) = 0;
     /// Sends whatever is queued for the display server (before the process may end).

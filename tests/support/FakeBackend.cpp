@@ -176,11 +176,13 @@ bool RecordingIntents::putText(const std::string& text) {
     return types;
 }
 
-bool RecordingIntents::endSession(platform::SessionEnd how) {
+void RecordingIntents::endSession(platform::SessionEnd how,
+                                  std::function<void(bool accepted)> answered) {
     lines.push_back(how == platform::SessionEnd::LogOff     ? "end logoff"
                     : how == platform::SessionEnd::PowerOff ? "end poweroff"
                                                             : "end reboot");
-    return accepts;
+    if (answered)
+        answered(accepts);
 }
 
 void RecordingIntents::showMessage(const std::string& text) {

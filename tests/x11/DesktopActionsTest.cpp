@@ -423,6 +423,37 @@ TEST_F(PowerTest, SessionManagerThatRefusesIsNotOverruledByLogind) {
     EXPECT_FALSE(Has(session->logindCalls(), "TerminateSession"));
 }
 
+// While the session manager thinks about a log-off, the next key is performed at once.
+TEST_F(PowerTest, AKeyPressedWhileTheSessionManagerThinksIsNotKeptWaiting) {
+    const std::string started = path("started");
+    const MockSender send =
+        session->mockSessionService("org.gnome.SessionManager", "/org/gnome/SessionManager",
+                                    "org.gnome.SessionManager", "Logout", "u",
+                                    "import os, time\n"
+                                    "for _ in range(300):\n"
+                                    "    if os.path.exists('" +
+                                        started +
+                                        "'): break\n"
+                                        "    time.sleep(0.1)\n"
+                                        "raise dbus.exceptions.DBusException('inhibited', "
+                                        "name='org.gnome.SessionManager.NotInRunning')");
+    ASSERT_TRUE(send);
+    startDriver({Slot(4, kLogOff), Slot(5, kCustomProgram),
+                 Field(5, "path", writeScript("bin/start", "touch '" + started + "'"))});
+    press("F4");
+    press("F5");
+    const std::string refused = "message: Beim Abmelden ist ein Fehler aufgetreten";
+    ASSERT_TRUE(waitForReport(refused));
+    EXPECT_TRUE(Has(send({"org.freedesktop.DBus.Mock.GetCalls"}), "Logout"));
+    // Each key to its end, one after the other, and F5 before the log-off's answer.
+    const auto lines = reports();
+    const auto at = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    EXPECT_LT(at("done 258"), at("hotkey 259")) << "F4, then F5";
+    EXPECT_LT(at("done 259"), at(refused)) << "F5 waited for the log-off's answer";
+}
+
 TEST_F(PowerTest, RefusedLogOffShowsTheMessageOncePerPress) {
     // No session id: logind finds none for the driver, so the request fails.
     startDriver({Slot(4, kLogOff)}, "driver.log", {{"XDG_SESSION_ID", ""}});

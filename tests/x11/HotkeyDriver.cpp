@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
         } catch (const brisko::BriskoError& error) {
             system.MessageBoxA(error.what());
         }
+        brisko::testing::AppendLine(log, "done " + std::to_string(id));
     });
 
     // The slots are fixed for the run: registered once, again whenever the desktop's answer

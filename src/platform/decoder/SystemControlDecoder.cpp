@@ -147,11 +147,20 @@ void SystemControlDecoder::MessageBoxA(const std::string& text) {
 }
 
 bool SystemControlDecoder::ExitWindowsEx(unsigned flags, unsigned) {
-    if (flags & (EWX_POWEROFF | EWX_SHUTDOWN))
-        return intents_.endSession(SessionEnd::PowerOff);
-    if (flags & EWX_REBOOT)
-        return intents_.endSession(SessionEnd::Reboot);
-    return intents_.endSession(SessionEnd::LogOff);
+    // The request leaves at once and the session answers later, as the other system starts
+    // its shutdown and returns. The program ends itself after a power-off or restart request
+    // anyway; a refused log-off is told to the user in the engine's words.
+    if (flags & (EWX_POWEROFF | EWX_SHUTDOWN)) {
+        intents_.endSession(SessionEnd::PowerOff, {});
+    } else if (flags & EWX_REBOOT) {
+        intents_.endSession(SessionEnd::Reboot, {});
+    } else {
+        intents_.endSession(SessionEnd::LogOff, [this](bool accepted) {
+            if (!accepted)
+                intents_.showMessage(action_names::kLogOffFailed);
+        });
+    }
+    return true;
 }
 
 unsigned SystemControlDecoder::GetWindowsDirectoryA(char* buffer, unsigned size) {

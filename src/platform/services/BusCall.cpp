@@ -2,30 +2,28 @@
 
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QEventLoop>
 
 namespace brisko::desktop {
 
-QDBusMessage CallWithoutBlocking(QDBusConnection bus, const QDBusMessage& call, int timeoutMs) {
-    QDBusPendingCall pending = bus.asyncCall(call, timeoutMs);
-    if (!pending.isFinished()) {
-        QDBusPendingCallWatcher watcher(pending);
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        // The watcher may have seen the answer arrive while it was being connected.
-        if (!pending.isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    return pending.reply();
+void CallThen(QDBusConnection bus, const QDBusMessage& call, int timeoutMs,
+              std::function<void(const QDBusMessage&)> then) {
+    // A call that failed at once is reported through the watcher too, from the event loop.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [then = std::move(then)](QDBusPendingCallWatcher* done) {
+                         done->deleteLater();
+                         then(done->reply());
+                     });
 }
 
-bool ServiceRunning(QDBusConnection bus, const QString& name, int timeoutMs) {
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner");
-    ask << name;
-    const QDBusMessage reply = CallWithoutBlocking(bus, ask, timeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-           reply.arguments().first().toBool();
+void SendQueued(QDBusConnection bus) {
+    if (!bus.isConnected())
+        return;
+    // Messages on one connection leave in order: once the bus has answered this, everything
+    // before it has been written.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Peer", "Ping");
+    bus.call(ping, QDBus::Block, 1000);
 }
 
 }  // namespace brisko::desktop

@@ -3,15 +3,17 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
+#include <functional>
+
 namespace brisko::desktop {
 
-/// Sends a method call without blocking the program: while it waits (at most timeoutMs) for the
-/// answer, a local event loop goes on painting windows and running timers, and leaves key
-/// presses and other user input for after the answer. The answer, or an error message when
-/// there is none in time.
-QDBusMessage CallWithoutBlocking(QDBusConnection bus, const QDBusMessage& call, int timeoutMs);
+/// Sends a method call and hands its answer, or an error message when none came within
+/// timeoutMs, to `then` from the event loop, always after this has returned. Never waits.
+void CallThen(QDBusConnection bus, const QDBusMessage& call, int timeoutMs,
+              std::function<void(const QDBusMessage&)> then);
 
-/// Whether a service of that name is on the bus, asked the same way. Asking never starts it.
-bool ServiceRunning(QDBusConnection bus, const QString& name, int timeoutMs);
+/// Waits, without running any events, until what was sent on the bus so far has left the
+/// program (the bus answers a call made after it): for a process about to end at once.
+void SendQueued(QDBusConnection bus);
 
 }  // namespace brisko::desktop

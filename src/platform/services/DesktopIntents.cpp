@@ -168,16 +168,16 @@ bool DesktopIntents::putText(const std::string& text) {
     return !text.empty() && input_.typeText(text);
 }
 
-bool DesktopIntents::endSession(platform::SessionEnd how) {
+void DesktopIntents::endSession(platform::SessionEnd how,
+                                std::function<void(bool accepted)> answered) {
     switch (how) {
         case platform::SessionEnd::PowerOff:
-            return session_->powerOff();
+            return session_->powerOff(std::move(answered));
         case platform::SessionEnd::Reboot:
-            return session_->reboot();
+            return session_->reboot(std::move(answered));
         case platform::SessionEnd::LogOff:
-            return session_->logOff();
+            return session_->logOff(std::move(answered));
     }
-    return false;
 }
 
 void DesktopIntents::showMessage(const std::string& text) {
@@ -186,6 +186,7 @@ void DesktopIntents::showMessage(const std::string& text) {
 
 void DesktopIntents::flush() {
     input_.flush();
+    session_->sendRequests();
 }
 
 }  // namespace brisko::desktop

@@ -31,6 +31,10 @@ bool LacksCall(const QDBusMessage& reply) {
            name == "org.freedesktop.DBus.Error.ServiceUnknown" ||
            name == "org.freedesktop.DBus.Error.InvalidArgs";
 }
+// An answer that may be left out.
+SessionControl::Answer Either(SessionControl::Answer answer) {
+    return answer ? std::move(answer) : [](bool) {};
+}
 }  // namespace
 
 const std::vector<SessionManagerCall>& SessionManagers() {
@@ -49,84 +53,118 @@ const std::vector<SessionManagerCall>& SessionManagers() {
     return managers;
 }
 
-bool SessionControl::logindManagerCall(const char* method, bool interactive) {
+void SessionControl::logindManagerCall(const char* method, Answer answer) {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
-        return false;
+        return answer(false);
     QDBusMessage call =
         QDBusMessage::createMethodCall(kLogind, kLogindPath, kLogindManager, method);
-    call << interactive;
-    return Succeeded(CallWithoutBlocking(bus, call, timeoutMs_));
+    call << true;  // interactive: the desktop may ask the user for permission
+    sent_ = true;
+    CallThen(bus, call, timeoutMs_,
+             [answer](const QDBusMessage& reply) { answer(Succeeded(reply)); });
 }
 
-bool SessionControl::powerOff() {
-    return logindManagerCall("PowerOff", true);
+void SessionControl::powerOff(Answer answer) {
+    logindManagerCall("PowerOff", Either(std::move(answer)));
 }
 
-bool SessionControl::reboot() {
-    return logindManagerCall("Reboot", true);
+void SessionControl::reboot(Answer answer) {
+    logindManagerCall("Reboot", Either(std::move(answer)));
 }
 
-bool SessionControl::logOff() {
+void SessionControl::logOff(Answer answer) {
+    answer = Either(std::move(answer));
     QDBusConnection session = QDBusConnection::sessionBus();
-    if (session.isConnected()) {
+    if (!session.isConnected())
+        return terminateOwnSession(std::move(answer));
+    // Only managers that are running are asked: calling a name would otherwise start one.
+    const QDBusMessage ask = QDBusMessage::createMethodCall(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames");
+    sent_ = true;
+    CallThen(session, ask, timeoutMs_, [this, answer](const QDBusMessage& reply) {
+        QStringList names;
+        if (Succeeded(reply) && !reply.arguments().isEmpty())
+            names = reply.arguments().first().toStringList();
+        std::vector<const SessionManagerCall*> running;
         for (const SessionManagerCall& manager : SessionManagers()) {
-            // Only a manager that is running: asking for the name would otherwise start one.
-            if (!ServiceRunning(session, manager.service, timeoutMs_))
-                continue;
-            QDBusMessage call = QDBusMessage::createMethodCall(manager.service, manager.path,
-                                                               manager.interface, manager.method);
-            call.setAutoStartService(false);  // it may have ended since it was asked for
-            using A = SessionManagerCall::Args;
-            switch (manager.args) {
-                case A::None:
-                    break;
-                case A::UInt1:
-                    call << 1u;
-                    break;  // log off without asking again
-                case A::IntZeros:
-                    call << 0 << 0 << 0;
-                    break;
-                case A::BoolFalseTrue:
-                    call << false << true;
-                    break;
-            }
-            const QDBusMessage reply = CallWithoutBlocking(session, call, timeoutMs_);
-            if (Succeeded(reply))
-                return true;
-            // A refusal (the user kept the session, a program objects) or no answer is the
-            // session's answer. Ending the session through logind instead would kill every
-            // program before it could save.
-            if (!LacksCall(reply))
-                return false;
+            if (names.contains(QString::fromLatin1(manager.service)))
+                running.push_back(&manager);
         }
-    }
-    return terminateOwnSession();
+        tryManagers(std::move(running), 0, answer);
+    });
 }
 
-bool SessionControl::terminateOwnSession() {
+void SessionControl::tryManagers(std::vector<const SessionManagerCall*> running, std::size_t next,
+                                 Answer answer) {
+    if (next == running.size())
+        return terminateOwnSession(std::move(answer));
+    const SessionManagerCall& manager = *running[next];
+    QDBusMessage call = QDBusMessage::createMethodCall(manager.service, manager.path,
+                                                       manager.interface, manager.method);
+    call.setAutoStartService(false);  // it may have ended since it was listed
+    using A = SessionManagerCall::Args;
+    switch (manager.args) {
+        case A::None:
+            break;
+        case A::UInt1:
+            call << 1u;
+            break;  // log off without asking again
+        case A::IntZeros:
+            call << 0 << 0 << 0;
+            break;
+        case A::BoolFalseTrue:
+            call << false << true;
+            break;
+    }
+    CallThen(QDBusConnection::sessionBus(), call, timeoutMs_,
+             [this, running = std::move(running), next, answer](const QDBusMessage& reply) {
+                 if (Succeeded(reply))
+                     return answer(true);
+                 // A refusal (the user kept the session, a program objects) or no answer is
+                 // the session's answer. Ending the session through logind instead would kill
+                 // every program before it could save.
+                 if (!LacksCall(reply))
+                     return answer(false);
+                 tryManagers(running, next + 1, answer);
+             });
+}
+
+void SessionControl::terminateOwnSession(Answer answer) {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
-        return false;
+        return answer(false);
+    sent_ = true;
     const char* sessionId = std::getenv("XDG_SESSION_ID");
     if (sessionId && *sessionId) {
         QDBusMessage call = QDBusMessage::createMethodCall(kLogind, kLogindPath, kLogindManager,
                                                            "TerminateSession");
         call << QString::fromUtf8(sessionId);
-        return Succeeded(CallWithoutBlocking(bus, call, timeoutMs_));
+        return CallThen(bus, call, timeoutMs_,
+                        [answer](const QDBusMessage& reply) { answer(Succeeded(reply)); });
     }
     QDBusMessage find =
         QDBusMessage::createMethodCall(kLogind, kLogindPath, kLogindManager, "GetSessionByPID");
     find << static_cast<uint>(::getpid());
-    const QDBusMessage found = CallWithoutBlocking(bus, find, timeoutMs_);
-    if (!Succeeded(found) || found.arguments().isEmpty())
-        return false;
-    const QString path = found.arguments().first().value<QDBusObjectPath>().path();
-    if (path.isEmpty())
-        return false;
-    QDBusMessage terminate = QDBusMessage::createMethodCall(
-        kLogind, path, "org.freedesktop.login1.Session", "Terminate");
-    return Succeeded(CallWithoutBlocking(bus, terminate, timeoutMs_));
+    CallThen(bus, find, timeoutMs_, [this, answer](const QDBusMessage& found) {
+        const QString path = Succeeded(found) && !found.arguments().isEmpty()
+                                 ? found.arguments().first().value<QDBusObjectPath>().path()
+                                 : QString();
+        if (path.isEmpty())
+            return answer(false);
+        const QDBusMessage terminate = QDBusMessage::createMethodCall(
+            kLogind, path, "org.freedesktop.login1.Session", "Terminate");
+        CallThen(QDBusConnection::systemBus(), terminate, timeoutMs_,
+                 [answer](const QDBusMessage& reply) { answer(Succeeded(reply)); });
+    });
+}
+
+void SessionControl::sendRequests() {
+    if (!sent_)
+        return;
+    sent_ = false;
+    SendQueued(QDBusConnection::systemBus());
+    SendQueued(QDBusConnection::sessionBus());
 }
 
 }  // namespace brisko::desktop

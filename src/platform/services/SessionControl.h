@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,25 +21,33 @@ struct SessionManagerCall {
 const std::vector<SessionManagerCall>& SessionManagers();
 
 /// Power and session requests: systemd-logind on the system bus, the desktop's session manager
-/// on the session bus. Every call waits at most the timeout for an answer, without blocking the
-/// program (see CallWithoutBlocking), and reports failure when there is no bus, the request is
+/// on the session bus. Every request returns at once; its answer comes later from the event
+/// loop (at most the timeout after it was made): false when there is no bus, the request is
 /// refused or nobody answers.
 class SessionControl {
 public:
+    using Answer = std::function<void(bool accepted)>;
+
     explicit SessionControl(int timeoutMs = 3000) : timeoutMs_(timeoutMs) {}
 
-    bool powerOff();
-    bool reboot();
+    void powerOff(Answer answer);
+    void reboot(Answer answer);
     /// The running session manager's log-off; its refusal or silence is a failure. Only when
     /// no session manager with a log-off call is running does logind end this session
     /// (XDG_SESSION_ID, or the session that logind finds for this process).
-    bool logOff();
+    void logOff(Answer answer);
+    /// For a program about to end at once: waits, without running events, until the requests
+    /// made so far have left it.
+    void sendRequests();
 
 private:
-    bool logindManagerCall(const char* method, bool interactive);
-    bool terminateOwnSession();
+    void logindManagerCall(const char* method, Answer answer);
+    void tryManagers(std::vector<const SessionManagerCall*> running, std::size_t next,
+                     Answer answer);
+    void terminateOwnSession(Answer answer);
 
     int timeoutMs_;
+    bool sent_ = false;
 };
 
 }  // namespace brisko::desktop
