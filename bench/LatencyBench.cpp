@@ -1,6 +1,8 @@
 // Key press → started program, measured on a private X server for Brisko's backend (the
 // hotkey driver) with the program's path and with a desktop entry that starts it, and, in the
-// same run, for sxhkd bound to the same key and program.
+// same run, for sxhkd bound to the same key and program. With BRISKO_BENCH_BASELINE_DRIVER
+// naming the hotkey driver of another build (an earlier commit, say), that one takes its turns
+// too, so that a change is measured before and after under the same load.
 // Usage: bench_hotkey_latency [presses]   (default 200)
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,8 +45,9 @@ int main(int argc, char** argv) {
     const std::string entry = session.dir() + "/target.desktop";
     std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Target\nExec="
                          << BRISKO_LATENCY_TARGET << " %U\n";
-    std::vector<double> briskoMs, entryMs, otherMs;
-    int briskoMissed = 0, entryMissed = 0, otherMissed = 0;
+    const char* baselineDriver = std::getenv("BRISKO_BENCH_BASELINE_DRIVER");
+    std::vector<double> briskoMs, entryMs, otherMs, baselineMs;
+    int briskoMissed = 0, entryMissed = 0, otherMissed = 0, baselineMissed = 0;
     for (int round = 0; round < kRounds; ++round) {
         const int block = presses / kRounds + (round < presses % kRounds ? 1 : 0);
         const pid_t driver = session.spawn(
@@ -55,6 +58,17 @@ int main(int argc, char** argv) {
         }
         briskoMissed += Measure(presser, fifo, block, briskoMs);
         session.stop(driver);
+
+        if (baselineDriver && *baselineDriver) {
+            const pid_t baseline = session.spawn(
+                {baselineDriver, "F5=2", std::string("F5.path=") + BRISKO_LATENCY_TARGET}, env);
+            if (!WaitUntilBound(presser, fifo)) {
+                std::fprintf(stderr, "bench_hotkey_latency: the baseline did not take F5\n");
+                return 1;
+            }
+            baselineMissed += Measure(presser, fifo, block, baselineMs);
+            session.stop(baseline);
+        }
 
         const pid_t entryDriver =
             session.spawn({BRISKO_X11_DRIVER, "F5=2", "F5.path=" + entry}, env);
@@ -78,6 +92,8 @@ int main(int argc, char** argv) {
     const Figures application = Summarise(entryMs, entryMissed);
 
     Print("Brisko (X11 backend)", brisko);
+    if (baselineDriver && *baselineDriver)
+        Print("Brisko, baseline build", Summarise(baselineMs, baselineMissed));
     Print("Brisko, desktop entry", application);
     Print("sxhkd (/bin/sh)", other);
     close(fifo);
