@@ -3,13 +3,15 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
+#include <QTimer>
 
 namespace brisko {
 
-/// A picture stretched over the whole widget. Its file is decoded when the widget is first
-/// painted, not when the picture is chosen, and let go again when the widget is hidden (with
-/// its window or on its own): pictures of a style not in use and of hidden windows take no
-/// memory.
+/// A picture stretched over the whole widget. Its file is decoded when the widget is painted,
+/// not when the picture is chosen, and let go again when the widget is hidden (with its window
+/// or on its own) or has not been painted for a few seconds: pictures of a style not in use,
+/// of hidden windows and of a window that nobody touches take no memory. Decoding a page's
+/// picture again takes about a millisecond.
 class PictureLabel : public QLabel {
     Q_OBJECT
 public:
@@ -33,7 +35,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void release();
+
     QString source_;
+    QTimer idle_;
     bool designed_ = false;
     QPixmap pixmap_;
 };
