@@ -239,8 +239,8 @@ void KeyToProgram(const std::string& program, int presses) {
     std::ofstream(session.dir() + "/sxhkdrc") << "F5\n\t" << BRISKO_LATENCY_TARGET << "\n";
     // The two take turns in blocks, so that a change in the machine's load hits both alike.
     constexpr int kRounds = 4;
-    std::vector<double> briskoMs, daemonMs, floorMs;
-    int briskoMissed = 0, daemonMissed = 0, floorMissed = 0;
+    std::vector<double> briskoMs, daemonMs, floorMs, keyFloorMs;
+    int briskoMissed = 0, daemonMissed = 0, floorMissed = 0, keyFloorMissed = 0;
     for (int round = 0; round < kRounds; ++round) {
         const int block = presses / kRounds;
         const pid_t brisko = session.spawn({program}, env);
@@ -254,21 +254,33 @@ void KeyToProgram(const std::string& program, int presses) {
         if (WaitUntilBound(presser, fifo))
             daemonMissed += Measure(presser, fifo, block, daemonMs);
         session.stop(daemon);
+        const pid_t keyFloor = session.spawn({BRISKO_KEY_FLOOR, BRISKO_LATENCY_TARGET}, env);
+        if (WaitUntilBound(presser, fifo))
+            keyFloorMissed += Measure(presser, fifo, block, keyFloorMs);
+        session.stop(keyFloor);
         floorMissed += MeasureSpawn(BRISKO_LATENCY_TARGET, fifo, fifoPath, block, floorMs);
     }
     close(fifo);
     const Figures brisko = Summarise(briskoMs, briskoMissed);
     const Figures daemon = Summarise(daemonMs, daemonMissed);
     const Figures floor = Summarise(floorMs, floorMissed);
+    const Figures keyFloor = Summarise(keyFloorMs, keyFloorMissed);
     std::printf("key F5 -> started program (%d presses each)\n", presses);
     Print("BRZ", brisko);
     Print("posix_spawn floor", floor);
+    Print("key floor (xcb grab, spawn)", keyFloor);
     if (!daemonMs.empty())
         Print("sxhkd (through /bin/sh)", daemon);
     std::printf(
         "BRZ p50 over the floor %.2f ms (goal <= %.1f); BRZ p99 %.2f ms, sxhkd p50 %.2f ms "
         "(goal: below)\n",
         brisko.p50 - floor.p50, kFloorGapGoalMs, brisko.p99, daemon.p50);
+    // The X server's delivery of the key is in every program's figure but not in the spawn
+    // floor's: the key floor shows how much of the gap is the program's own.
+    std::printf(
+        "BRZ p50 over the key floor %.2f ms; the key's delivery (key floor over the "
+        "spawn floor) %.2f ms\n",
+        brisko.p50 - keyFloor.p50, keyFloor.p50 - floor.p50);
 }
 
 }  // namespace
