@@ -499,17 +499,21 @@ QStringList Application::keyStatus() const {
     return keys;
 }
 
-void Application::onKeyPressed(int slot) {
-    pendingPresses_.push_back(slot);
+void Application::onKeyPressed(int slot, const QString& activationToken) {
+    pendingPresses_.emplace_back(slot, activationToken);
     if (performing_)
         return;
     performing_ = true;
     while (!pendingPresses_.empty()) {
-        const int next = pendingPresses_.front();
+        const auto [next, token] = pendingPresses_.front();
         pendingPresses_.pop_front();
+        if (env_.handOnToken)
+            env_.handOnToken(token.toStdString());
         RunHandler(env_.prompts, [&] {
             dispatcher_->OnHotkeyMessage(static_cast<unsigned>(SlotHotkeyId(next)));
         });
+        if (env_.handOnToken)
+            env_.handOnToken({});
     }
     performing_ = false;
 }

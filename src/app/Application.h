@@ -83,6 +83,9 @@ public:
         /// buttons of message boxes and file dialogs their words; empty leaves Qt's texts as
         /// they are.
         QString qtTranslations = {};
+        /// Hands the activation token of a press to what the press starts ("" when the press
+        /// is done); empty: tokens are dropped.
+        std::function<void(const std::string&)> handOnToken = {};
     };
 
     explicit Application(Environment environment);
@@ -121,7 +124,7 @@ public:
     /// Slot n's key was pressed. Presses are performed one after the other, each to its end,
     /// in the order pressed: one that arrives while an action still waits (a box it shows)
     /// follows when it is done.
-    void onKeyPressed(int slot);
+    void onKeyPressed(int slot, const QString& activationToken = QString());
     /// The desktop's answer for slot n's key changed (see KeyBindings).
     void onKeyStateChanged(int slot);
 
@@ -233,7 +236,7 @@ private:
     std::array<QString, kActionCount> actionNames_;  // as the action lists show them
     std::optional<LanguageLines> languageLines_;     // for windows built after the step
     int languageItem_ = -1;                          // the language list's item it chose
-    std::deque<int> pendingPresses_;
+    std::deque<std::pair<int, QString>> pendingPresses_;
     bool performing_ = false;
     ExtraTexts languageTexts_;  // the rows' key marks keep a reference
     std::unique_ptr<QTranslator> qtTexts_;

@@ -116,7 +116,8 @@ int main(int argc, char* argv[]) {
     brisko::Application brisko(
         {system, store, prompts, arguments, nullptr, nullptr, ownName.toStdString(), dataFolder,
          &system, nullptr, UpdateSite(), QString(), applicationFolders, HttpModule(),
-         settings.store().lockedSlots(), QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
+         settings.store().lockedSlots(), QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+         [&backend](const std::string& token) { backend.launches->handOn(token); }});
     brisko::SessionSignals sessionSignals;
     QObject::connect(&sessionSignals, &brisko::SessionSignals::sessionEnding, &brisko,
                      [&brisko] { brisko.endSession(); });
@@ -142,11 +143,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&control, &brisko::ControlService::reloadSlotsRequested, &brisko,
                      &brisko::Application::reloadSlots);
     QObject::connect(&control, &brisko::ControlService::triggerRequested, &brisko,
-                     [&](int slot, const QString& token) {
-                         backend.launches->handOn(token.toStdString());
-                         brisko.onKeyPressed(slot);
-                         backend.launches->handOn({});
-                     });
+                     &brisko::Application::onKeyPressed);
     control.setStatusSource([&] {
         const bool x11 = backend.session == platform::SessionKind::X11;
         return brisko::ControlService::Status{

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <string>
 
@@ -34,8 +35,9 @@ public:
     virtual void describe(int /*functionKey*/, const std::string& /*description*/) {}
 
 signals:
-    /// A held key was pressed; emitted from the event loop.
-    void pressed(int functionKey);
+    /// A held key was pressed; emitted from the event loop. The activation token the desktop
+    /// gave with the press ("" for none) is for what the press starts: it carries the focus.
+    void pressed(int functionKey, const QString& activationToken);
     /// The key's state changed.
     void stateChanged(int functionKey);
 };

@@ -92,7 +92,7 @@ KeyState FakeKeySource::state(int functionKey) const {
 void FakeKeySource::press(int functionKey) {
     const auto it = keys.find(functionKey);
     if (it != keys.end() && it->second.mark == KeyMark::Held)
-        emit pressed(functionKey);
+        emit pressed(functionKey, QString());
 }
 
 void FakeKeySource::setState(int functionKey, KeyState state) {

@@ -72,9 +72,12 @@ TEST(ActivationTokens, StartedProgramsGetTheTokenOrStartWithoutOneWhenNoneComes)
     ASSERT_TRUE(lines(2));
     desktop.mock("Activate", {"string:F7"});
     ASSERT_TRUE(lines(3));
+    // A desktop that hands a token with the activation: the started program gets that one.
+    desktop.mock("ActivateWithToken", {"string:F5", "string:desktop-token"});
+    ASSERT_TRUE(lines(4));
     const std::string tokens =
         "brisko-token-1|brisko-token-1\nbrisko-token-2|brisko-token-2\n"
-        "brisko-token-3|brisko-token-3\n";
+        "brisko-token-3|brisko-token-3\ndesktop-token|desktop-token\n";
     EXPECT_EQ(X11Session::readFile(seen), tokens);
     EXPECT_EQ(X11Session::readFile(issued),
               "ready\ntoken 1 app_id=\ntoken 2 app_id=org.example.Probe\ntoken 3 app_id=\n");
@@ -83,7 +86,7 @@ TEST(ActivationTokens, StartedProgramsGetTheTokenOrStartWithoutOneWhenNoneComes)
     compositor("silent", true);
     startDriver("silent");
     desktop.mock("Activate", {"string:F5"});
-    ASSERT_TRUE(lines(4));
+    ASSERT_TRUE(lines(5));
     EXPECT_EQ(X11Session::readFile(seen), tokens + "|\n");
 }
 

@@ -62,6 +62,7 @@ def load(mock, parameters):
         ('SetTrigger', 'ss', '', 'self.triggers[args[0]] = args[1]'),
         ('SetBindResponse', 'u', '', 'self.bind_response = int(args[0])'),
         ('Activate', 's', '', 'self.activate(args[0])'),
+        ('ActivateWithToken', 'ss', '', 'self.activate(args[0], args[1])'),
         ('Emitted', '', 's', 'ret = " ".join(str(t) for t in self.emitted)'),
         ('Keys', '', 's', 'ret = " ".join(self.keys)'),
         ('ClearKeys', '', '', 'self.keys.clear()'),
@@ -102,10 +103,11 @@ def load(mock, parameters):
                                       options.get('preferred_trigger', ''))
                         for sid, options in shortcuts)
 
-    def activate(sid):
+    def activate(sid, token=None):
+        options = {'activation_token': dbus.String(token)} if token else {}
         mock.EmitSignal(MAIN_IFACE, 'Activated', 'osta{sv}',
                         [mock.sessions[-1], sid, dbus.UInt64(0),
-                         dbus.Dictionary({}, signature='sv')])
+                         dbus.Dictionary(options, signature='sv')])
         mock.emitted.append(time.monotonic_ns())
 
     def select_devices(session, options):

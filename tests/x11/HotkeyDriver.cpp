@@ -98,16 +98,19 @@ int main(int argc, char** argv) {
                                         [&] { brisko::testing::AppendLine(log, "saved"); });
     if (!ownName.empty())
         dispatcher.setOwnExecutableName(ownName);
-    QObject::connect(backend.keys.get(), &platform::KeySource::pressed, [&](int slot) {
-        const int id = brisko::SlotHotkeyId(slot);
-        brisko::testing::AppendLine(log, "hotkey " + std::to_string(id));
-        try {
-            dispatcher.OnHotkeyMessage(static_cast<std::uintptr_t>(id));
-        } catch (const brisko::BriskoError& error) {
-            system.MessageBoxA(error.what());
-        }
-        brisko::testing::AppendLine(log, "done " + std::to_string(id));
-    });
+    QObject::connect(backend.keys.get(), &platform::KeySource::pressed,
+                     [&](int slot, const QString& token) {
+                         const int id = brisko::SlotHotkeyId(slot);
+                         backend.launches->handOn(token.toStdString());
+                         brisko::testing::AppendLine(log, "hotkey " + std::to_string(id));
+                         try {
+                             dispatcher.OnHotkeyMessage(static_cast<std::uintptr_t>(id));
+                         } catch (const brisko::BriskoError& error) {
+                             system.MessageBoxA(error.what());
+                         }
+                         backend.launches->handOn({});
+                         brisko::testing::AppendLine(log, "done " + std::to_string(id));
+                     });
 
     // The slots are fixed for the run: registered once, again whenever the desktop's answer
     // for a key changes, and every half second while another client holds one, as the

@@ -378,8 +378,13 @@ void PortalShortcuts::onActivated(const QDBusMessage& message) {
     if (args.size() < 2 || session_.isEmpty() || SessionHandle(args[0]) != session_)
         return;
     const int key = FunctionKeyOfShortcut(args[1].toString());
-    if (wanted_.count(key))
-        emit pressed(key);
+    if (!wanted_.count(key))
+        return;
+    // Version 2 of the interface hands a token for the focus with the activation.
+    QString token;
+    if (args.size() >= 4)
+        token = qdbus_cast<QVariantMap>(args[3]).value("activation_token").toString();
+    emit pressed(key, token);
 }
 
 void PortalShortcuts::onShortcutsChanged(const QDBusMessage& message) {

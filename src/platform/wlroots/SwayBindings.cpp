@@ -118,7 +118,7 @@ void SwayBindings::onEventBytes(const QByteArray& bytes) {
             reloaded();
         if (message->type == sway::kBindingEvent) {
             if (const int key = sway::PressedKey(message->payload); key && isHeld(key))
-                emit pressed(key);
+                emit pressed(key, QString());
         }
         if (!events_.isOpen())
             return;

@@ -289,7 +289,7 @@ bool KeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message, q
                 this,
                 [this, id] {
                     if (holds(id))
-                        emit pressed(id);
+                        emit pressed(id, QString());
                 },
                 Qt::QueuedConnection);
         }
