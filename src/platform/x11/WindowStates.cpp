@@ -1,18 +1,20 @@
 #include "WindowStates.h"
 
 #include "StartupNotifier.h"
+
+#include <QCoreApplication>
 #include "platform/services/ProcessTable.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace brisko::x11 {
 
 namespace {
-constexpr int kPollMs = 20;
 // Long enough for a sandboxed application's first start.
 constexpr qint64 kGiveUpMs = 10000;
 constexpr qint64 kSettleMs = 300;
@@ -63,9 +65,30 @@ int StateEffect(platform::WindowState state) {
 WindowStates::WindowStates(xcb_connection_t* connection, xcb_window_t root,
                            StartupNotifier* notifier)
     : connection_(connection), root_(root), notifier_(notifier) {
-    poll_.setInterval(kPollMs);
-    connect(&poll_, &QTimer::timeout, this, [this] { poll(); });
+    next_.setSingleShot(true);
+    connect(&next_, &QTimer::timeout, this, [this] { poll(); });
     clock_.start();
+}
+
+WindowStates::~WindowStates() {
+    if (clientListAtom_ != XCB_ATOM_NONE && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool WindowStates::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || waiting_.empty() || lookPending_)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    if (change->window == root_ && change->atom == clientListAtom_) {
+        // The round trips of the look are made outside the event's delivery.
+        lookPending_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { poll(); }, Qt::QueuedConnection);
+    }
+    return false;
 }
 
 xcb_atom_t WindowStates::atom(const char* name) {
@@ -86,12 +109,36 @@ void WindowStates::place(const desktop::StartedApplication& started, platform::W
     const bool announced = notifier_ && !started.startupId.empty();
     if (StateEffect(state) == 0 && !announced)
         return;
+    if (clientListAtom_ == XCB_ATOM_NONE) {
+        // New windows are seen as changes of the window manager's list on the root window,
+        // whose property changes this connection then takes among its events.
+        clientListAtom_ = atom("_NET_CLIENT_LIST");
+        auto* attributes = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, root_), nullptr);
+        const std::uint32_t mask =
+            (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        std::free(attributes);
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection_);
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installNativeEventFilter(this);
+    }
     std::vector<xcb_window_t> before = clientList();
     std::sort(before.begin(), before.end());
     waiting_.push_back(
         {started, StateEffect(state), clock_.elapsed() + kGiveUpMs, std::move(before)});
-    if (!poll_.isActive())
-        poll_.start();
+    scheduleNext();
+}
+
+void WindowStates::scheduleNext() {
+    if (waiting_.empty()) {
+        next_.stop();
+        return;
+    }
+    qint64 due = std::numeric_limits<qint64>::max();
+    for (const Waiting& w : waiting_)
+        due = std::min(due, w.window == XCB_WINDOW_NONE ? w.deadline : w.checkAt);
+    next_.start(static_cast<int>(std::max<qint64>(0, due - clock_.elapsed())));
 }
 
 std::vector<xcb_window_t> WindowStates::clientList() {
@@ -208,6 +255,7 @@ bool WindowStates::hasState(xcb_window_t window, int effect) {
 }
 
 void WindowStates::poll() {
+    lookPending_ = false;
     const qint64 now = clock_.elapsed();
     // One look at the window list serves every start that is still waiting.
     std::vector<xcb_window_t> clients;
@@ -241,8 +289,7 @@ void WindowStates::poll() {
             ++it;
         }
     }
-    if (waiting_.empty())
-        poll_.stop();
+    scheduleNext();
 }
 
 bool WindowStates::showingDesktop() {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 #include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -18,12 +19,15 @@ class StartupNotifier;
 
 /// Window states through the window manager's EWMH hints: the state of a started program's
 /// first window, and the desktop's "show desktop" mode.
-class WindowStates : public QObject, public platform::WindowPlacement {
+class WindowStates : public QObject,
+                     public QAbstractNativeEventFilter,
+                     public platform::WindowPlacement {
 public:
     /// The notifier, when given, is told when the window of an announced launch was found or
     /// the wait for it ended.
     WindowStates(xcb_connection_t* connection, xcb_window_t root,
                  StartupNotifier* notifier = nullptr);
+    ~WindowStates() override;
 
     std::string name() const override { return "EWMH window states"; }
 
@@ -42,6 +46,8 @@ public:
     /// The current _NET_SHOWING_DESKTOP value.
     bool showingDesktop();
 
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
 private:
     struct Waiting {
         desktop::StartedApplication started;
@@ -54,7 +60,10 @@ private:
     void apply(const Waiting& waiting);
     void endAnnouncement(const Waiting& waiting);
     bool hasState(xcb_window_t window, int effect);
+    // Looks for the windows of the waiting starts; runs when the window manager's list of
+    // windows changes and when a start's next step is due.
     void poll();
+    void scheduleNext();
     std::vector<xcb_window_t> clientList();
     xcb_window_t windowOf(const Waiting& waiting, const std::vector<xcb_window_t>& clients);
     void sendToRoot(xcb_window_t window, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1 = 0,
@@ -65,7 +74,9 @@ private:
     xcb_window_t root_;
     StartupNotifier* notifier_;
     std::vector<Waiting> waiting_;
-    QTimer poll_;
+    QTimer next_;  // single shot: the earliest deadline or check
+    xcb_atom_t clientListAtom_ = XCB_ATOM_NONE;
+    bool lookPending_ = false;
     QElapsedTimer clock_;
     std::map<std::string, xcb_atom_t> atoms_;
 };
