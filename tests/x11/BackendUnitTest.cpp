@@ -160,6 +160,16 @@ TEST(ProcessTable, ListsOnlyTheUsersProcessesByExecutableName) {
     EXPECT_FALSE(table.next(snapshot, entry, false));
     EXPECT_TRUE(table.close(snapshot));
     EXPECT_FALSE(table.close(snapshot));
+
+    // Compositor sockets of one name in two runtime folders are two sessions.
+    using namespace std::string_literals;
+    const auto wayland = [](const std::string& runtime) {
+        return ProcessTable::SessionOfEnvironment("WAYLAND_DISPLAY=wayland-1\0XDG_RUNTIME_DIR="s +
+                                                  runtime);
+    };
+    EXPECT_NE(wayland("/run/user/1000"), wayland("/tmp/nested"));
+    EXPECT_EQ(wayland("/run/user/1000"),
+              ProcessTable::SessionOfEnvironment("WAYLAND_DISPLAY=/run/user/1000/wayland-1"s));
 }
 
 TEST(ProcessTable, KillsTheUsersOwnChild) {

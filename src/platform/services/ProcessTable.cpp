@@ -43,26 +43,38 @@ ProcessTable::ProcessTable(std::string procRoot, uid_t user, std::string session
     : procRoot_(std::move(procRoot)), user_(user), session_(std::move(session)) {}
 
 namespace {
-std::string SessionText(const char* display, const char* wayland) {
-    return std::string("DISPLAY=") + (display ? display : "") + "\n" +
-           "WAYLAND_DISPLAY=" + (wayland ? wayland : "");
+// A compositor's socket name is only unique in its runtime folder: the session is named by the
+// socket's path.
+std::string SessionText(const std::string& display, const std::string& wayland,
+                        const std::string& runtimeDir) {
+    const std::string socket =
+        wayland.empty() || wayland.front() == '/' ? wayland : runtimeDir + "/" + wayland;
+    return "DISPLAY=" + display + "\nWAYLAND_DISPLAY=" + socket;
+}
+
+std::string Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 }  // namespace
 
 std::string ProcessTable::CurrentSession() {
-    return SessionText(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    return SessionText(Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"),
+                       Variable("XDG_RUNTIME_DIR"));
 }
 
 std::string ProcessTable::SessionOfEnvironment(const std::string& environ) {
-    std::string display, wayland;
+    std::string display, wayland, runtimeDir;
     std::istringstream entries(environ);
     for (std::string entry; std::getline(entries, entry, '\0');) {
         if (entry.rfind("DISPLAY=", 0) == 0)
             display = entry.substr(8);
         else if (entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
             wayland = entry.substr(16);
+        else if (entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+            runtimeDir = entry.substr(16);
     }
-    return SessionText(display.c_str(), wayland.c_str());
+    return SessionText(display, wayland, runtimeDir);
 }
 
 bool ProcessTable::inSession(pid_t pid) const {

@@ -16,8 +16,8 @@ namespace brisko::desktop {
 /// style the engine expects. A process belongs to the user when its real, effective and saved
 /// user ids are all the user's: another user's process is never listed nor opened, even when
 /// Brisko runs as root. Only processes of this desktop session are listed: those whose
-/// DISPLAY and WAYLAND_DISPLAY are the given session's (a copy of Brisko on another display
-/// keeps running when this session ends).
+/// DISPLAY and compositor socket (WAYLAND_DISPLAY, in XDG_RUNTIME_DIR unless a path) are the
+/// given session's (a copy of Brisko on another display keeps running when this session ends).
 class ProcessTable {
 public:
     explicit ProcessTable(std::string procRoot = "/proc", uid_t user = ::getuid(),
