@@ -117,10 +117,12 @@ TEST(GnomeDesktop, KeysAreGnomesOwnBindingsBesideTheUsersAndGoneWhenTheProgramEn
                    std::string::npos;
     })) << gnome.dump();
     EXPECT_TRUE(PressStarts(gnome, "0xffc9", "user"));  // after Brisko
-    // A key left bound without a copy: the client says what the program says.
-    const std::string alone = gnome.run({client, "--trigger", "F5"});
+    // A key left bound without a copy: the client says what the program says (on its first
+    // line: Qt may add noise as the program ends).
+    auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+    const std::string alone = firstLine(gnome.run({client, "--trigger", "F5"}));
     EXPECT_NE(alone.find("F5"), std::string::npos) << alone;
-    EXPECT_EQ(alone, gnome.run({BRISKO_PROGRAM, "--trigger", "F5"}));
+    EXPECT_EQ(alone, firstLine(gnome.run({BRISKO_PROGRAM, "--trigger", "F5"})));
 }
 
 }  // namespace
