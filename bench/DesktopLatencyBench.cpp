@@ -3,19 +3,27 @@
 // Sway: wtype presses F5, which Brisko bound through Sway's IPC (Sway runs `BRZ --trigger F5`,
 // which asks the running copy over the bus); beside it the same program on a binding of the
 // user's own (F9), which is Sway's own cost, wtype's start included.
+// GNOME: Mutter's RemoteDesktop presses F5, which Brisko bound as a custom keybinding (GNOME
+// runs the light trigger client); in turns with F8, a binding of the user's own that runs
+// `BRZ --trigger F5` (the program's own client, Qt and all), and F9, the user's own binding of
+// the program itself, which is GNOME's own cost.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "GnomeSession.h"
 #include "Stamps.h"
 #include "SwaySession.h"
 #include "X11KeyPath.h"
@@ -24,6 +32,7 @@
 
 extern char** environ;
 
+using brisko::testing::GnomeSession;
 using brisko::testing::SwaySession;
 using brisko::testing::X11Session;
 using namespace std::chrono_literals;
@@ -94,6 +103,94 @@ void PrintSway(int runs, std::vector<double>& floorMs) {
     ::close(fifo);
 }
 
+bool PressOnce(GnomeSession& gnome, const char* keysym, int fifo, std::vector<double>& ms) {
+    const long long start = NowNs();
+    if (!gnome.press(keysym))
+        return false;
+    const long long stamp = ReadStamp(fifo, 2000);
+    if (stamp < 0)
+        return false;
+    ms.push_back(static_cast<double>(stamp - start) / 1e6);
+    return true;
+}
+
+void PrintGnome(int runs, std::vector<double>& floorMs) {
+    if (const std::string missing = GnomeSession::Missing(); !missing.empty()) {
+        std::printf("GNOME: %s not installed, skipped\n", missing.c_str());
+        return;
+    }
+    // gnome-shell 43 often crashes as it is stopped.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    GnomeSession gnome;
+    const std::string fifoPath = gnome.dir() + "/stamps";
+    const int fifo = OpenFifo(fifoPath);
+    const std::map<std::string, std::string> bench = {{"BRISKO_BENCH_FIFO", fifoPath}};
+    const std::string gsettings = "/usr/bin/gsettings";
+    const std::string program = BRISKO_PROGRAM;
+    // gsettings reads the values as GVariant text: the command with its quotes is a string in
+    // double quotes.
+    for (const auto& [entry, key, command] : std::vector<std::array<std::string, 3>>{
+             {"own", "F9", BRISKO_LATENCY_TARGET},
+             {"brz", "F8", "\"'" + program + "' --trigger F5\""}}) {
+        gnome.run({gsettings, "set", GnomeSession::EntrySchema(entry), "name", entry});
+        gnome.run({gsettings, "set", GnomeSession::EntrySchema(entry), "command", command});
+        gnome.run({gsettings, "set", GnomeSession::EntrySchema(entry), "binding", key});
+    }
+    gnome.run({gsettings, "set", GnomeSession::kSchema, "custom-keybindings",
+               std::string("['") + GnomeSession::kEntries + "own/', '" + GnomeSession::kEntries +
+                   "brz/']"});
+    {
+        brisko::IniSettingsStore store(gnome.env().at("XDG_CONFIG_HOME"));
+        brisko::SettingsKey key = brisko::OpenSettingsKey(store);
+        for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"FirstStart", "Yes"}, {"F5", "2"}, {"F5a", BRISKO_LATENCY_TARGET}, {"F5aa", "1"}})
+            key.write(name, value);
+        key.close();
+    }
+    try {
+        gnome.start(BRISKO_MUTTER_KEYS, bench);
+    } catch (const std::exception& e) {
+        std::printf("GNOME: %s\n", e.what());
+        return;
+    }
+    auto env = bench;
+    env.insert({{"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "wayland"}});
+    gnome.spawn({BRISKO_PROGRAM}, "brisko.log", env);
+    constexpr const char* kF5 = "0xffc2";
+    constexpr const char* kF9 = "0xffc6";
+    constexpr const char* kF8 = "0xffc5";
+    std::vector<double> ignored;
+    for (const char* keysym : {kF5, kF9, kF8}) {
+        if (!X11Session::waitUntil([&] { return PressOnce(gnome, keysym, fifo, ignored); }, 60s)) {
+            std::printf("GNOME: %s started nothing\n", keysym);
+            return;
+        }
+    }
+    std::vector<double> clientMs, programMs, ownMs;
+    int clientMissed = 0, programMissed = 0, ownMissed = 0;
+    for (int i = 0; i < runs; ++i) {
+        clientMissed += PressOnce(gnome, kF5, fifo, clientMs) ? 0 : 1;
+        std::this_thread::sleep_for(15ms);
+        programMissed += PressOnce(gnome, kF8, fifo, programMs) ? 0 : 1;
+        std::this_thread::sleep_for(15ms);
+        ownMissed += PressOnce(gnome, kF9, fifo, ownMs) ? 0 : 1;
+        std::this_thread::sleep_for(15ms);
+    }
+    const Figures client = Summarise(clientMs, clientMissed);
+    const Figures viaProgram = Summarise(programMs, programMissed);
+    const Figures own = Summarise(ownMs, ownMissed);
+    Print("GNOME, Brisko's binding (light client): key -> program", client);
+    Print("GNOME, the same through BRZ --trigger: key -> program", viaProgram);
+    Print("GNOME, the user's own binding: key -> program", own);
+    const Figures floor = Summarise(floorMs, 0);
+    std::printf(
+        "GNOME: over the desktop's own cost, p50: light client %+.2f ms, BRZ --trigger %+.2f ms "
+        "(goal: < %.2f ms, the floor + 10 ms)\n",
+        client.p50 - own.p50, viaProgram.p50 - own.p50, floor.p50 + 10.0);
+    ::close(fifo);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,5 +231,6 @@ int main(int argc, char** argv) {
     Print("floor: posix_spawn directly", Summarise(floorMs, 0));
     Print("Brisko, X11: key press -> program", Summarise(x11Ms, x11Missed));
     PrintSway(runs, floorMs);
+    PrintGnome(runs, floorMs);
     return 0;
 }

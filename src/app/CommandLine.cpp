@@ -28,8 +28,7 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
-// A copy busy with a dialog still answers at once; one that hangs is not waited for longer.
-constexpr int kCopyTimeoutMs = 10000;
+constexpr int kCopyTimeoutMs = control_bus::kAnswerMs;
 
 const char* const kHelp =
     "Usage: %s [-autostart] [OPTION]\n"

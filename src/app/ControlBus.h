@@ -27,6 +27,14 @@ inline constexpr const char* kTrigger = "Trigger";
 /// "ACTION\tMARK\tTRIGGER" with the action's index and the mark's name (see KeyMarkName).
 inline constexpr const char* kStatus = "Status";
 
+/// How long a client waits for the copy's answer: one busy with a dialog still answers at once;
+/// one that hangs is not waited for longer.
+inline constexpr int kAnswerMs = 10000;
+
+/// The environment variables that carry the activation token a client was started with, the
+/// first one set winning: the compositor's (Wayland), then the launcher's (X11).
+inline constexpr const char* kActivationTokens[] = {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"};
+
 /// The error of a Trigger for anything but "F1".."F11".
 inline constexpr const char* kUnknownKeyError = "org.orvalde.brisko.Error.UnknownKey";
 

@@ -20,7 +20,7 @@ bool SessionBusReachable() {
 }
 
 QString StartupActivationToken() {
-    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    for (const char* name : control_bus::kActivationTokens) {
         const QString token = qEnvironmentVariable(name);
         if (!token.isEmpty())
             return token;

@@ -40,18 +40,24 @@ QString UpdateSite() {
     return site.isEmpty() ? QStringLiteral(BRISKO_DEFAULT_UPDATE_SITE) : QString::fromUtf8(site);
 }
 
-// The update check's http module: in the program's library folder when installed, else beside
-// the executable (the build tree).
-QString HttpModule() {
+// One of the program's private files: in its library folder when installed, else beside the
+// executable (the build tree); "" when missing.
+QString PrivateFile(const QString& name) {
     const QString dir = QApplication::applicationDirPath();
     for (const QString& candidate :
-         {brisko::UnderDirectory(dir,
-                                 "../" BRISKO_MODULE_DIR "/" + QString(brisko::kHttpModuleFile)),
-          brisko::UnderDirectory(dir, brisko::kHttpModuleFile)}) {
+         {brisko::UnderDirectory(dir, "../" BRISKO_MODULE_DIR "/" + name),
+          brisko::UnderDirectory(dir, name)}) {
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).canonicalFilePath();
     }
     return {};
+}
+
+// What the desktop's key bindings start with "--trigger Fn": the light trigger client, which
+// reaches this copy without loading Qt, else the program itself.
+QString TriggerProgram() {
+    const QString client = PrivateFile(QStringLiteral(BRISKO_TRIGGER_CLIENT_FILE));
+    return client.isEmpty() ? QApplication::applicationFilePath() : client;
 }
 
 }  // namespace
@@ -99,7 +105,7 @@ int main(int argc, char* argv[]) {
     const platform::Backend backend = platform::MakeBackend(
         platform::ChooseSession(std::getenv("BRISKO_BACKEND"), std::getenv("WAYLAND_DISPLAY"),
                                 std::getenv("XDG_SESSION_TYPE")),
-        &store, QApplication::applicationFilePath().toStdString());
+        &store, TriggerProgram().toStdString());
     brisko::QtUserRequests requests;
     brisko::desktop::DesktopIntents intents(*backend.input, *backend.windows, *backend.launches,
                                             requests);
@@ -115,8 +121,9 @@ int main(int argc, char* argv[]) {
         applicationFolders << QString::fromStdString(folder);
     brisko::Application brisko(
         {system, store, prompts, arguments, nullptr, nullptr, ownName.toStdString(), dataFolder,
-         &system, nullptr, UpdateSite(), QString(), applicationFolders, HttpModule(),
-         settings.store().lockedSlots(), QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+         &system, nullptr, UpdateSite(), QString(), applicationFolders,
+         PrivateFile(brisko::kHttpModuleFile), settings.store().lockedSlots(),
+         QLibraryInfo::path(QLibraryInfo::TranslationsPath),
          [&backend](const std::string& token) { backend.launches->handOn(token); }});
     brisko::SessionSignals sessionSignals;
     QObject::connect(&sessionSignals, &brisko::SessionSignals::sessionEnding, &brisko,

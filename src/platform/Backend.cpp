@@ -81,7 +81,7 @@ std::string Environment(const char* name) {
 // Sway and Hyprland offer neither GlobalShortcuts nor RemoteDesktop through their portals that
 // bind a bare key or type (Hyprland's GlobalShortcuts leaves the key to the user's
 // configuration): their own IPC binds the keys, their virtual keyboard types. Hyprland's
-// bindings start the program itself with the trigger option; Sway tells of its own.
+// bindings start the trigger program; Sway tells of its own.
 bool AddWlrootsMechanisms(Backend& backend, const std::string& program,
                           const std::string& display) {
     const std::string sway = Environment("SWAYSOCK");

@@ -30,8 +30,9 @@ struct Backend {
 };
 
 /// The mechanisms for the session, from what it offers. The store keeps what a desktop granted
-/// (may be null); program is the running program's absolute path, for desktops that start a
-/// command for a key. Needs the QGuiApplication to exist.
+/// (may be null); program is the absolute path of what desktops that start a command for a key
+/// run with "--trigger Fn" (the light trigger client, or the program itself). Needs the
+/// QGuiApplication to exist.
 Backend MakeBackend(SessionKind session, SettingsStore* store = nullptr,
                     const std::string& program = {});
 

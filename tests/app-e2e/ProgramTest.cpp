@@ -443,8 +443,9 @@ TEST_F(ProgramTest, AnImportReachesTheRunningCopyWhichKeepsItAtItsClose) {
     EXPECT_EQ(get("F2a"), "/bin/true");
 }
 
-// The desktop's own key bindings run "BRZ --trigger Fn": the running copy performs the key's
-// action; without one the call fails at once and starts nothing.
+// The desktop's own key bindings run "BRZ --trigger Fn" or the light trigger client with the
+// same arguments: the running copy performs the key's action; without one the call fails at
+// once and starts nothing.
 TEST_F(ProgramTest, TriggerAndStatusAskTheRunningCopyAndFailWithoutOne) {
     const std::string started = path("triggered.txt");
     const std::string script = writeScript("bin/triggered.sh", "echo started >> '" + started + "'");
@@ -452,11 +453,15 @@ TEST_F(ProgramTest, TriggerAndStatusAskTheRunningCopyAndFailWithoutOne) {
     const pid_t brisko = start();
     ASSERT_TRUE(waitVisible(kMainTitle));
     int status = -1;
-    session->run({program_.string(), "--trigger", "F7"}, &status);
-    EXPECT_EQ(status, 0);
-    ASSERT_TRUE(X11Session::waitUntil([&] { return fs::exists(started); }));
-    session->run({program_.string(), "--trigger", "F12"}, &status);
-    EXPECT_EQ(status, 2);
+    const std::vector<std::string> triggers = {program_.string(), BRISKO_TRIGGER_CLIENT};
+    for (const std::string& trigger : triggers) {
+        session->run({trigger, "--trigger", "F7"}, &status);
+        EXPECT_EQ(status, 0) << trigger;
+        session->run({trigger, "--trigger", "F12"}, &status);
+        EXPECT_EQ(status, 2) << trigger;
+    }
+    ASSERT_TRUE(X11Session::waitUntil(
+        [&] { return X11Session::readFile(started) == "started\nstarted\n"; }));
     // What the desktop holds: F7 as the bare key, through the X server's grabs.
     std::string report;
     ASSERT_TRUE(X11Session::waitUntil([&] {
@@ -468,11 +473,14 @@ TEST_F(ProgramTest, TriggerAndStatusAskTheRunningCopyAndFailWithoutOne) {
     EXPECT_NE(report.find("F7\tBenutzerdefiniertes Programm\tF7 ist"), std::string::npos) << report;
     ::kill(brisko, SIGTERM);
     ASSERT_TRUE(waitExit(brisko));
-    session->run({program_.string(), "--trigger", "F7"}, &status);
-    EXPECT_EQ(status, 1);
+    for (const std::string& trigger : triggers) {
+        session->run({trigger, "--trigger", "F7"}, &status);
+        EXPECT_EQ(status, 1) << trigger;
+    }
     session->run({program_.string(), "--status"}, &status);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(X11Session::readFile(started), "started\n") << "started once, by the running copy";
+    EXPECT_EQ(X11Session::readFile(started), "started\nstarted\n")
+        << "started once a trigger, by the running copy";
     EXPECT_TRUE(visibleWindow(kMainTitle).empty()) << "no second copy came up";
 }
 

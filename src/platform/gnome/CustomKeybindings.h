@@ -20,7 +20,7 @@ struct GSettingsLibrary;
 /// Keys through GNOME's own custom keybindings (GNOME before 48 offers programs no global
 /// shortcuts): every key asked for is an entry of the relocatable media-keys schema under a path
 /// of Brisko's own (EntryPath), with the action's name as name, the bare key as binding and the
-/// running program with "--trigger Fn" as command, listed in media-keys' custom-keybindings
+/// trigger program with "--trigger Fn" as command, listed in media-keys' custom-keybindings
 /// beside the user's own entries, which are never changed. gnome-settings-daemon grabs the key
 /// and starts the command, which hands the press to the running copy over the session bus. A key
 /// that one of the user's own entries binds already is left to it until that entry lets go. Entries
@@ -31,8 +31,9 @@ struct GSettingsLibrary;
 class CustomKeybindings : public platform::KeySource {
     Q_OBJECT
 public:
-    /// program: the running program's absolute path, started by the desktop with
-    /// "--trigger Fn". The bus tells whether gnome-settings-daemon's key handling runs.
+    /// program: the absolute path that the desktop starts with "--trigger Fn" (the light trigger
+    /// client, or the program itself). The bus tells whether gnome-settings-daemon's key
+    /// handling runs.
     CustomKeybindings(std::string program, QDBusConnection bus);
     ~CustomKeybindings() override;
 

@@ -21,8 +21,8 @@ class HyprlandBindings : public CompositorBindings {
 public:
     static constexpr std::chrono::milliseconds kDefaultAnswer{3000};
 
-    /// folder: the instance's socket folder (see HyprlandSocketFolder). program: the running
-    /// program's absolute path, which the bindings run with the trigger option.
+    /// folder: the instance's socket folder (see HyprlandSocketFolder). program: the absolute
+    /// path that the bindings run with the trigger option (see MakeBackend).
     HyprlandBindings(std::string folder, std::string program,
                      std::chrono::milliseconds answer = kDefaultAnswer);
     ~HyprlandBindings() override;
