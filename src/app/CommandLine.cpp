@@ -228,16 +228,7 @@ private:
     // key is held by the desktop as the bare key.
     int status() {
         loadTexts();
-        int argc = 1;
-        char* argv[] = {argv_[0], nullptr};
-        QCoreApplication application(argc, argv);
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(control_bus::kService, control_bus::kPath,
-                                           control_bus::kInterface, control_bus::kStatus);
-        call.setAutoStartService(false);
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        const QDBusMessage reply =
-            bus.isConnected() ? bus.call(call, QDBus::Block, kCopyTimeoutMs) : QDBusMessage();
+        const QDBusMessage reply = askRunningCopy(control_bus::kStatus);
         const QList<QVariant> values = reply.arguments();
         if (reply.type() != QDBusMessage::ReplyMessage || values.size() != 4) {
             fail(texts_.extras[ExtraText::StatusNotRunning]);
@@ -290,6 +281,14 @@ private:
         return allHeld ? 0 : kFailed;
     }
 
+    // The running copy's answer to a call, from a core application that lives for the call.
+    QDBusMessage askRunningCopy(const char* method, const QVariantList& arguments = {}) {
+        int argc = 1;
+        char* argv[] = {argv_[0], nullptr};
+        QCoreApplication application(argc, argv);
+        return CallRunningCopy(method, arguments, std::chrono::milliseconds(kCopyTimeoutMs));
+    }
+
     // Asks the running copy to perform the key's action, handing on the token this process was
     // started with so that what the action starts may take the focus.
     int trigger(const std::string& key) {
@@ -298,18 +297,8 @@ private:
             fail(Fill(texts_.extras[ExtraText::UnknownKey], key));
             return kUsage;
         }
-        const QString token = StartupActivationToken();
-        int argc = 1;
-        char* argv[] = {argv_[0], nullptr};
-        QCoreApplication application(argc, argv);
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(control_bus::kService, control_bus::kPath,
-                                           control_bus::kInterface, control_bus::kTrigger);
-        call << QString::fromStdString(key) << token;
-        call.setAutoStartService(false);
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        const QDBusMessage reply =
-            bus.isConnected() ? bus.call(call, QDBus::Block, kCopyTimeoutMs) : QDBusMessage();
+        const QDBusMessage reply = askRunningCopy(
+            control_bus::kTrigger, {QString::fromStdString(key), StartupActivationToken()});
         if (reply.type() == QDBusMessage::ReplyMessage)
             return 0;
         loadTexts();
@@ -320,24 +309,13 @@ private:
     // Asks a running copy to take the stored keys now; "" when it did or none runs, else why
     // not. Without a session bus no copy can be reached, and none is started to find out.
     std::string tellRunningCopy() {
-        if (!SessionBusReachable())
-            return {};
-        int argc = 1;
-        char* argv[] = {argv_[0], nullptr};
-        QCoreApplication application(argc, argv);
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
-            return {};
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(control_bus::kService, control_bus::kPath,
-                                           control_bus::kInterface, control_bus::kReloadSlots);
-        call.setAutoStartService(false);
-        const QDBusMessage reply = bus.call(call, QDBus::Block, kCopyTimeoutMs);
+        const QDBusMessage reply = askRunningCopy(control_bus::kReloadSlots);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return {};
         const QString error = reply.errorName();
         if (error == "org.freedesktop.DBus.Error.ServiceUnknown" ||
-            error == "org.freedesktop.DBus.Error.NameHasNoOwner")
+            error == "org.freedesktop.DBus.Error.NameHasNoOwner" ||
+            error == "org.freedesktop.DBus.Error.Disconnected")
             return {};
         return (reply.errorMessage().isEmpty() ? error : reply.errorMessage()).toStdString();
     }

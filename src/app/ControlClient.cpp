@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <string>
 
@@ -28,18 +29,22 @@ QString StartupActivationToken() {
     return {};
 }
 
-bool AskRunningCopyToShow(const QString& activationToken, std::chrono::milliseconds timeout) {
-    if (!SessionBusReachable())
-        return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
+QDBusMessage CallRunningCopy(const char* method, const QVariantList& arguments,
+                             std::chrono::milliseconds timeout) {
+    QDBusConnection bus =
+        SessionBusReachable() ? QDBusConnection::sessionBus() : QDBusConnection(QString());
     if (!bus.isConnected())
-        return false;
+        return QDBusMessage::createError(QDBusError::Disconnected, "no session bus");
     QDBusMessage call = QDBusMessage::createMethodCall(control_bus::kService, control_bus::kPath,
-                                                       control_bus::kInterface, control_bus::kShow);
-    call << activationToken;
+                                                       control_bus::kInterface, method);
+    call.setArguments(arguments);
     call.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, static_cast<int>(timeout.count()));
-    return reply.type() == QDBusMessage::ReplyMessage;
+    return bus.call(call, QDBus::Block, static_cast<int>(timeout.count()));
+}
+
+bool AskRunningCopyToShow(const QString& activationToken, std::chrono::milliseconds timeout) {
+    return CallRunningCopy(control_bus::kShow, {activationToken}, timeout).type() ==
+           QDBusMessage::ReplyMessage;
 }
 
 }  // namespace brisko

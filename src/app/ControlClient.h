@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QString>
+#include <QVariantList>
 #include <chrono>
 
 namespace brisko {
@@ -14,6 +16,12 @@ bool SessionBusReachable();
 /// compositor's XDG_ACTIVATION_TOKEN (Wayland) or the launcher's DESKTOP_STARTUP_ID (X11);
 /// empty when it was given none.
 QString StartupActivationToken();
+
+/// Calls a method of the running copy (ControlBus.h) and waits at most timeout for its answer;
+/// never starts a copy, nor a session bus where none is reachable (the answer is then the
+/// error org.freedesktop.DBus.Error.Disconnected). Needs a QCoreApplication.
+QDBusMessage CallRunningCopy(const char* method, const QVariantList& arguments,
+                             std::chrono::milliseconds timeout);
 
 /// Asks the running copy, over the session bus (ControlBus.h), to show its main window with the
 /// given activation token, waiting at most timeout for its answer. False when there is no
