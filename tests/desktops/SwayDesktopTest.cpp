@@ -6,6 +6,7 @@
 #include "SwaySession.h"
 #include "X11Session.h"
 #include "settings/IniSettingsStore.h"
+#include "storage/HotkeyDistribution.h"
 
 namespace brisko::testing {
 namespace {
@@ -81,6 +82,55 @@ TEST(SwayDesktop, KeysAreSwaysBindingsBesideTheUsersAndGoneAfterwards) {
     EXPECT_TRUE(sway.pressUntilLogged("F5", typed + ".keys"))
         << X11Session::readFile(sway.dir() + "/brisko.out") << sway.swayLog();
     EXPECT_TRUE(sway.pressUntilLogged("F12", sway.log("user-f12")));
+}
+
+// An assignment imported while Brisko runs moves its bindings at once: the new key starts its
+// program, and the key let go reaches the focused window again.
+TEST(SwayDesktop, AnImportMovesTheBindingsAtOnce) {
+    if (!SwaySession::Installed())
+        GTEST_SKIP() << "sway, swaymsg and wtype are not installed (scripts/install-deps)";
+    SwaySession sway;
+    sway.write("sway.conf", "# the user's own, empty\n");
+    {
+        IniSettingsStore store(sway.dir() + "/config");
+        SettingsKey key = OpenSettingsKey(store);
+        for (const auto& [name, value] :
+             std::map<std::string, std::string>{{"FirstStart", "Yes"},
+                                                {"F5", "2"},
+                                                {"F5a", sway.recorder("started-f5")},
+                                                {"F5aa", "1"}})
+            key.write(name, value);
+        key.close();
+    }
+    sway.start();
+    const pid_t brisko =
+        sway.spawnOwn({BRISKO_PROGRAM}, "brisko.out", {{"QT_QPA_PLATFORM", "wayland"}});
+    ASSERT_TRUE(sway.pressUntilLogged("F5", sway.log("started-f5")))
+        << X11Session::readFile(sway.dir() + "/brisko.out") << sway.swayLog();
+
+    SlotModel moved;
+    for (int n = 1; n <= kSlotCount; ++n)
+        moved.setAction(n, 0);
+    moved.setAction(6, 2);
+    moved.setProgramPath(6, sway.recorder("started-f6"));
+    const std::string file = sway.dir() + "/moved.hkv";
+    SaveHotkeyDistribution(file, moved);
+    const pid_t import = sway.spawnOwn({BRISKO_PROGRAM, "--import", file}, "import.out");
+    int status = -1;
+    ASSERT_TRUE(
+        X11Session::waitUntil([&] { return ::waitpid(import, &status, WNOHANG) == import; }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << X11Session::readFile(sway.dir() + "/import.out");
+    EXPECT_TRUE(sway.pressUntilLogged("F6", sway.log("started-f6")));
+
+    const std::size_t f5Starts = SwaySession::Lines(sway.log("started-f5"));
+    const std::string typed = sway.dir() + "/typed";
+    sway.spawnOwn({BRISKO_TEXT_WINDOW, "--title", "Typed", "--out", typed}, "text.out",
+                  {{"QT_QPA_PLATFORM", "wayland"}});
+    ASSERT_TRUE(sway.focus("Typed")) << X11Session::readFile(sway.dir() + "/text.out");
+    EXPECT_TRUE(sway.pressUntilLogged("F5", typed + ".keys")) << sway.swayLog();
+    EXPECT_EQ(SwaySession::Lines(sway.log("started-f5")), f5Starts);
+    SwaySession::stop(brisko);
 }
 
 }  // namespace
