@@ -169,10 +169,7 @@ TEST_F(KdeDesktop, KeysStartProgramsBesideTheUsersOwnAndNothingStaysBound) {
     EXPECT_EQ(lines(f5 + ".log"), 1u);
 }
 
-// Disabled: it passes alone most of the time, but often the program's keys stop arriving once its
-// RemoteDesktop session has started while bare keys were being pressed (no further Activated for
-// its shortcuts: a modifier of its virtual keyboard appears to stay down). Not yet understood.
-TEST_F(KdeDesktop, DISABLED_CopyPasteAndInsertTextReachTheFocusedWindow) {
+TEST_F(KdeDesktop, CopyPasteAndInsertTextReachTheFocusedWindow) {
     const std::string dir = session->dir();
     // Copy (8), paste (6), insert text (17).
     writeSlots("F7=8\nF8=6\nF9=17\nF9c=xyz\n");
@@ -211,24 +208,26 @@ TEST_F(KdeDesktop, DISABLED_CopyPasteAndInsertTextReachTheFocusedWindow) {
             },
             30s);
     };
-    const auto step = [&](const std::vector<std::string>& keys, const std::string& expected) {
+    // Each step waits for its effect: a key pressed before the program's copy has reached the
+    // window would change what it copies (and Qt 6.4 crashes on a paste from an empty clipboard).
+    const auto step = [&](const std::vector<std::string>& keys, const std::string& file,
+                          const std::string& expected) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (!focused())
                 return false;
             std::vector<std::string> argv = {"/usr/bin/python3", BRISKO_KDE_KEYS, "press"};
             argv.insert(argv.end(), keys.begin(), keys.end());
             session->run(argv);
-            if (X11Session::waitUntil([&] { return X11Session::readFile(text) == expected; }, 5s))
+            if (X11Session::waitUntil([&] { return X11Session::readFile(file) == expected; }, 5s))
                 return true;
         }
         return false;
     };
-    // All selected and copied, the cursor to the end, pasted there; then the text typed.
-    const std::string selectAll = "29+30", copy = std::to_string(kF7), paste = std::to_string(kF8),
-                      end = std::to_string(kEnd);
-    EXPECT_TRUE(step({selectAll, copy, end, paste}, "abcabc")) << X11Session::readFile(text);
-    EXPECT_TRUE(step({end, std::to_string(kF9)}, "abcabcxyz"))
-        << X11Session::readFile(text) << X11Session::readFile(dir + "/frontend.log");
+    // All selected and copied; the cursor to the end, pasted there; then the text typed.
+    const std::string selectAll = "29+30", end = std::to_string(kEnd);
+    ASSERT_TRUE(step({selectAll, std::to_string(kF7)}, text + ".clipboard", "abc"));
+    EXPECT_TRUE(step({end, std::to_string(kF8)}, text, "abcabc")) << X11Session::readFile(text);
+    EXPECT_TRUE(step({end, std::to_string(kF9)}, text, "abcabcxyz")) << X11Session::readFile(text);
 }
 
 }  // namespace
