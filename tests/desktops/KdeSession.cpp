@@ -13,14 +13,6 @@ constexpr const char* kKWin = "/usr/bin/kwin_wayland";
 constexpr const char* kPortalKde = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde";
 constexpr const char* kFrontend = "/usr/libexec/xdg-desktop-portal";
 constexpr const char* kKdePortal = "/usr/share/xdg-desktop-portal/portals/kde.portal";
-
-X11Session::Options KdeOptions() {
-    X11Session::Options options;
-    options.windowManager = false;
-    options.systemBus = false;
-    options.currentDesktop = "KDE";
-    return options;
-}
 }  // namespace
 
 std::string KdeSession::Missing() {
@@ -30,7 +22,11 @@ std::string KdeSession::Missing() {
     return {};
 }
 
-KdeSession::KdeSession() : session_(std::make_unique<X11Session>(KdeOptions())) {
+KdeSession::KdeSession()
+    : session_(std::make_unique<X11Session>(X11Session::Options{.windowManager = false,
+                                                                .systemBus = false,
+                                                                .currentDesktop = "KDE",
+                                                                .busServices = {}})) {
     const std::string& folder = dir();
     // A socket name of its own: the program counts copies with the same display as the same
     // session's, and ends them with its own at the session's end.
