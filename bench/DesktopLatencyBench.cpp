@@ -7,6 +7,10 @@
 // runs the light trigger client); in turns with F8, a binding of the user's own that runs
 // `BRZ --trigger F5` (the program's own client, Qt and all), and F9, the user's own binding of
 // the program itself, which is GNOME's own cost.
+// KDE Plasma 5.27: a RemoteDesktop portal keyboard presses F5, which Brisko holds through the
+// GlobalShortcuts portal (kglobalaccel -> the portal's Activated -> Brisko starts the program);
+// beside it the desktop's own share, the same keyboard's F9 to the Activated of a shortcut of
+// the user's own.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "GnomeSession.h"
+#include "KdeSession.h"
 #include "Stamps.h"
 #include "SwaySession.h"
 #include "X11KeyPath.h"
@@ -33,6 +38,7 @@
 extern char** environ;
 
 using brisko::testing::GnomeSession;
+using brisko::testing::KdeSession;
 using brisko::testing::SwaySession;
 using brisko::testing::X11Session;
 using namespace std::chrono_literals;
@@ -191,6 +197,95 @@ void PrintGnome(int runs, std::vector<double>& floorMs) {
     ::close(fifo);
 }
 
+// One line from the FIFO, read byte by byte so that nothing of the next is taken; empty after
+// the timeout.
+std::string ReadLine(int fifo, int timeoutMs) {
+    std::string line;
+    pollfd p{fifo, POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, timeoutMs) > 0 && ::read(fifo, &c, 1) == 1) {
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+    return {};
+}
+
+void WriteSlots(const std::string& configFolder) {
+    brisko::IniSettingsStore store(configFolder);
+    brisko::SettingsKey key = brisko::OpenSettingsKey(store);
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"FirstStart", "Yes"}, {"F5", "2"}, {"F5a", BRISKO_LATENCY_TARGET}, {"F5aa", "1"}})
+        key.write(name, value);
+    key.close();
+}
+
+void PrintKde(int runs, std::vector<double>& floorMs) {
+    if (const std::string missing = KdeSession::Missing(); !missing.empty()) {
+        std::printf("KDE: %s is not installed, skipped\n", missing.c_str());
+        return;
+    }
+    constexpr int kF5 = 63, kF9 = 67;  // evdev
+    KdeSession kde;
+    const std::string dir = kde.dir();
+    const int stamps = OpenFifo(dir + "/stamps");
+    const int commands = OpenFifo(dir + "/commands");
+    const int answers = OpenFifo(dir + "/answers");
+    WriteSlots(dir + "/config");
+    kde.session().spawn({BRISKO_PROGRAM, "-autostart"},
+                        kde.env({{"BRISKO_BENCH_FIFO", dir + "/stamps"}}), dir + "/brisko.log");
+    kde.session().spawn({"/usr/bin/python3", BRISKO_KDE_KEYS, "serve", "F9", std::to_string(kF9),
+                         dir + "/commands", dir + "/answers"},
+                        kde.env(), dir + "/keys.log");
+    if (ReadLine(answers, 30000) != "ready") {
+        std::printf("KDE: no portal keyboard\n%s", X11Session::readFile(dir + "/keys.log").c_str());
+        return;
+    }
+    // The press moment is when the key is handed to the portal.
+    const auto press = [&](int code) {
+        const std::string line = std::to_string(code) + "\n";
+        if (::write(commands, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            return std::string();
+        return ReadLine(answers, 5000);
+    };
+    const auto pressF5 = [&](std::vector<double>& ms) {
+        const long long pressed = std::atoll(press(kF5).c_str());
+        const long long stamp = ReadStamp(stamps, 2000);
+        if (pressed <= 0 || stamp < 0)
+            return false;
+        ms.push_back(static_cast<double>(stamp - pressed) / 1e6);
+        return true;
+    };
+    std::vector<double> ignored;
+    if (!X11Session::waitUntil([&] { return pressF5(ignored); }, 60s)) {
+        std::printf("KDE: F5 was not bound\n");
+        return;
+    }
+    std::vector<double> briskoMs, ownMs;
+    int briskoMissed = 0, ownMissed = 0;
+    for (int i = 0; i < runs; ++i) {
+        briskoMissed += pressF5(briskoMs) ? 0 : 1;
+        std::this_thread::sleep_for(15ms);
+        long long pressed = -1, activated = -1;
+        if (std::sscanf(press(kF9).c_str(), "%lld %lld", &pressed, &activated) == 2 &&
+            activated > 0)
+            ownMs.push_back(static_cast<double>(activated - pressed) / 1e6);
+        else
+            ++ownMissed;
+        std::this_thread::sleep_for(15ms);
+    }
+    const Figures brisko = Summarise(briskoMs, briskoMissed);
+    const Figures own = Summarise(ownMs, ownMissed);
+    Print("KDE, Brisko's shortcut: portal key -> program", brisko);
+    Print("KDE, the user's own shortcut: portal key -> Activated", own);
+    std::printf(
+        "KDE: Brisko over the desktop's own cost, p50: %+.2f ms (goal: < %.2f ms, the floor + "
+        "10 ms)\n",
+        brisko.p50 - own.p50, Summarise(floorMs, 0).p50 + 10.0);
+    for (const int fifo : {stamps, commands, answers})
+        ::close(fifo);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,5 +327,6 @@ int main(int argc, char** argv) {
     Print("Brisko, X11: key press -> program", Summarise(x11Ms, x11Missed));
     PrintSway(runs, floorMs);
     PrintGnome(runs, floorMs);
+    PrintKde(runs, floorMs);
     return 0;
 }

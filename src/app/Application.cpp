@@ -446,8 +446,10 @@ bool Application::syncKeyBindings(std::bitset<kSlotCount> changed, bool retry) {
         return false;
     bool noShortcuts = false;
     bool refused = false;
+    bool sendsKeys = false;
     for (int n = 1; n <= kSlotCount; ++n) {
         const bool action = slots_.action(n) != static_cast<int>(ActionKind::Nothing);
+        sendsKeys = sendsKeys || ActionSendsKeys(slots_.action(n));
         KeyState state = env_.keyBindings->keyState(n);
         if (retry && action && state.mark == KeyMark::TakenElsewhere) {
             RegisterSlotHotkey(env_.system, kKeyOwner, n);
@@ -469,6 +471,12 @@ bool Application::syncKeyBindings(std::bitset<kSlotCount> changed, bool retry) {
         }
         if (mainWindow_)
             mainWindow_->row(n).setKeyState(state);
+    }
+    // A first key that waits for the desktop's keyboard to be set up comes after the keys the
+    // user typed next (and after the desktop's question, which moves the focus).
+    if (sendsKeys && !keysPrepared_) {
+        keysPrepared_ = true;
+        env_.keyBindings->prepareKeys();
     }
     if (noShortcuts && !noShortcutsNoticed_) {
         noShortcutsNoticed_ = true;

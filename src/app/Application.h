@@ -230,6 +230,7 @@ private:
     bool ending_ = false;
     std::array<QString, kSlotCount> describedActions_;
     bool noShortcutsNoticed_ = false;
+    bool keysPrepared_ = false;
     bool textStepPending_ = false;           // stored text slots not yet given their action
     bool storedRead_ = false;                // the restore steps have a table to apply
     std::array<QString, 3> updateMessages_;  // from the language file, for the update dialog

@@ -71,6 +71,13 @@ inline constexpr std::optional<int> SlotForHotkeyId(int id) {
 inline constexpr bool IsCatalogueAction(int action) {
     return action >= 0 && action < kActionCount;
 }
+/// Whether the action sends keys to the focused program (copy, paste, insert text, close).
+inline constexpr bool ActionSendsKeys(int action) {
+    return action == static_cast<int>(ActionKind::Copy) ||
+           action == static_cast<int>(ActionKind::Paste) ||
+           action == static_cast<int>(ActionKind::InsertText) ||
+           action == static_cast<int>(ActionKind::CloseProgram);
+}
 
 /// One slot's values.
 struct HotkeySlot {

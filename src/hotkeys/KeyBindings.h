@@ -34,6 +34,9 @@ public:
     /// The name of slot n's action in the chosen language, for the desktop's list of
     /// shortcuts. Cheap to call with an unchanged name.
     virtual void describeKey(int slot, const std::string& description) = 0;
+    /// A slot's action sends keys: the desktop's way of sending them is set up now, so that
+    /// the first press is not held back by it (or by the desktop asking the user).
+    virtual void prepareKeys() {}
 };
 
 }  // namespace brisko

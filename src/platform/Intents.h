@@ -53,6 +53,8 @@ public:
     /// into the focused program instead, because the paste cannot work there: the keys of that
     /// paste are then to be left out.
     virtual bool putText(const std::string& text) = 0;
+    /// Keys will follow: whatever sends them is made ready ahead of the first.
+    virtual void prepareKeys() {}
 
     /// Asks the session to end and returns at once. The session's answer (true: accepted) is
     /// handed to `answered`, if given, from the event loop later, or at once when the request

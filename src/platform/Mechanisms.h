@@ -54,6 +54,8 @@ public:
     virtual bool typeText(const std::string& /*text*/) { return false; }
     /// Sends what is queued (before the process may end).
     virtual void flush() {}
+    /// Sets up what the first key would, ahead of it.
+    virtual void prepare() {}
 };
 
 /// How a started program's window gets its state, and the desktop its "show desktop" mode.

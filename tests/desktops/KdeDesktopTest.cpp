@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "X11Session.h"
+#include "KdeSession.h"
 #include "platform/kde/PlasmaShortcuts.h"
 
 namespace brisko::testing {
@@ -19,71 +19,20 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr const char* kKWin = "/usr/bin/kwin_wayland";
-constexpr const char* kPortalKde = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde";
-constexpr const char* kFrontend = "/usr/libexec/xdg-desktop-portal";
-constexpr const char* kKdePortal = "/usr/share/xdg-desktop-portal/portals/kde.portal";
 // evdev key codes
 constexpr int kF5 = 63, kF6 = 64, kF7 = 65, kF8 = 66, kF9 = 67, kF12 = 88, kEnd = 107;
 
 class KdeDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* file : {kKWin, kPortalKde, kFrontend, kKdePortal})
-            if (!fs::exists(file))
-                GTEST_SKIP() << file << " is not installed (kwin-wayland, xdg-desktop-portal-kde)";
-        X11Session::Options options;
-        options.windowManager = false;
-        options.systemBus = false;
-        options.currentDesktop = "KDE";
-        session = std::make_unique<X11Session>(options);
-        const std::string dir = session->dir();
-        // A socket name of its own: the program counts copies with the same display as the
-        // same session's, and ends them with its own at the session's end.
-        socket_ = "kwin-" + fs::path(dir).filename().string();
-        // A copy carries no file capability, which containers may not grant.
-        fs::create_directories(dir + "/kde");
-        fs::copy_file(kKWin, dir + "/kde/kwin_wayland");
-        fs::copy_file(kKdePortal, dir + "/kde/kde.portal");
-
-        session->spawn(
-            {dir + "/kde/kwin_wayland", "--virtual", "--no-lockscreen", "--no-kactivities",
-             "--socket", socket_, "--width", "1024", "--height", "768"},
-            env(), dir + "/kwin.log");
-        ASSERT_TRUE(owned("org.kde.kglobalaccel")) << X11Session::readFile(dir + "/kwin.log");
-        session->spawn({kPortalKde}, env({{"QT_LOGGING_RULES", "xdp-kde-*=true"}}),
-                       dir + "/portal-kde.log");
-        ASSERT_TRUE(owned("org.freedesktop.impl.portal.desktop.kde"))
-            << X11Session::readFile(dir + "/portal-kde.log");
-        session->spawn({kFrontend, "-v", "-r"}, env({{"XDG_DESKTOP_PORTAL_DIR", dir + "/kde"}}),
-                       dir + "/frontend.log");
-        ASSERT_TRUE(owned("org.freedesktop.portal.Desktop"))
-            << X11Session::readFile(dir + "/frontend.log");
+        if (const std::string missing = KdeSession::Missing(); !missing.empty())
+            GTEST_SKIP() << missing << " is not installed (kwin-wayland, xdg-desktop-portal-kde)";
+        plasma = std::make_unique<KdeSession>();
+        session = &plasma->session();
     }
 
-    std::map<std::string, std::string> env(std::map<std::string, std::string> extra = {}) const {
-        extra.insert({{"DISPLAY", ""},
-                      {"WAYLAND_DISPLAY", socket_},
-                      {"QT_QPA_PLATFORM", "wayland"},
-                      {"KDE_SESSION_VERSION", "5"}});
-        return extra;
-    }
-
-    std::string bus(const std::vector<std::string>& call) {
-        std::vector<std::string> argv = {"dbus-send", "--session", "--print-reply"};
-        argv.insert(argv.end(), call.begin(), call.end());
-        return session->run(argv);
-    }
-
-    bool owned(const std::string& name) {
-        return X11Session::waitUntil(
-            [&] {
-                return bus({"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                            "org.freedesktop.DBus.NameHasOwner", "string:" + name})
-                           .find("boolean true") != std::string::npos;
-            },
-            30s);
-    }
+    std::map<std::string, std::string> env() const { return plasma->env(); }
+    std::string bus(const std::vector<std::string>& call) { return plasma->bus(call); }
 
     // What kglobalaccel holds for the program's shortcuts.
     std::string held() {
@@ -128,8 +77,8 @@ protected:
         std::ofstream(folder + "/Brisko.ini") << "[General]\nFirstStart=0\n" << text;
     }
 
-    std::unique_ptr<X11Session> session;
-    std::string socket_;
+    std::unique_ptr<KdeSession> plasma;
+    X11Session* session = nullptr;
 };
 
 constexpr int kQtF5 = 0x01000034, kQtF6 = 0x01000035, kQtF7 = 0x01000036, kQtF9 = 0x01000038;
@@ -169,10 +118,7 @@ TEST_F(KdeDesktop, KeysStartProgramsBesideTheUsersOwnAndNothingStaysBound) {
     EXPECT_EQ(lines(f5 + ".log"), 1u);
 }
 
-// Disabled: it passes alone most of the time, but often the program's keys stop arriving once its
-// RemoteDesktop session has started while bare keys were being pressed (no further Activated for
-// its shortcuts: a modifier of its virtual keyboard appears to stay down). Not yet understood.
-TEST_F(KdeDesktop, DISABLED_CopyPasteAndInsertTextReachTheFocusedWindow) {
+TEST_F(KdeDesktop, CopyPasteAndInsertTextReachTheFocusedWindow) {
     const std::string dir = session->dir();
     // Copy (8), paste (6), insert text (17).
     writeSlots("F7=8\nF8=6\nF9=17\nF9c=xyz\n");
@@ -186,13 +132,22 @@ TEST_F(KdeDesktop, DISABLED_CopyPasteAndInsertTextReachTheFocusedWindow) {
         },
         60s))
         << held();
+    // Its start-up windows come and go (the splash, then the main window that hides itself):
+    // until they have, either may take the focus for a moment.
+    ASSERT_TRUE(X11Session::waitUntil(
+        [&] {
+            const std::string windows = bus({"--dest=org.kde.KWin", "/WindowsRunner",
+                                             "org.kde.krunner1.Match", "string:Brisko"});
+            return windows.find("Orvalde - Brisko") != std::string::npos &&
+                   windows.find("SplashScreen") == std::string::npos;
+        },
+        30s));
     const std::string text = dir + "/text";
     session->spawn(
         {BRISKO_TEXT_WINDOW, "--title", "Text", "--out", text, "--text", "abc", "--select-all"},
         env(), dir + "/text-window.log");
     ASSERT_TRUE(X11Session::waitUntil([&] { return X11Session::readFile(text) == "abc"; }, 30s));
-    // The program's splash and hidden window may take the focus from the text window: KWin is
-    // asked to give it back (a script), until a free key reaches it.
+    // KWin is asked to give the text window the focus (a script), until a free key reaches it.
     const std::string script = dir + "/focus-text.js";
     std::ofstream(script) << "workspace.clientList().forEach(function (c) {\n"
                              "    if (c.caption == \"Text\") workspace.activeClient = c; });\n";
@@ -211,24 +166,26 @@ TEST_F(KdeDesktop, DISABLED_CopyPasteAndInsertTextReachTheFocusedWindow) {
             },
             30s);
     };
-    const auto step = [&](const std::vector<std::string>& keys, const std::string& expected) {
+    // Each step waits for its effect: a key pressed before the program's copy has reached the
+    // window would change what it copies (and Qt 6.4 crashes on a paste from an empty clipboard).
+    const auto step = [&](const std::vector<std::string>& keys, const std::string& file,
+                          const std::string& expected) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (!focused())
                 return false;
             std::vector<std::string> argv = {"/usr/bin/python3", BRISKO_KDE_KEYS, "press"};
             argv.insert(argv.end(), keys.begin(), keys.end());
             session->run(argv);
-            if (X11Session::waitUntil([&] { return X11Session::readFile(text) == expected; }, 5s))
+            if (X11Session::waitUntil([&] { return X11Session::readFile(file) == expected; }, 5s))
                 return true;
         }
         return false;
     };
-    // All selected and copied, the cursor to the end, pasted there; then the text typed.
-    const std::string selectAll = "29+30", copy = std::to_string(kF7), paste = std::to_string(kF8),
-                      end = std::to_string(kEnd);
-    EXPECT_TRUE(step({selectAll, copy, end, paste}, "abcabc")) << X11Session::readFile(text);
-    EXPECT_TRUE(step({end, std::to_string(kF9)}, "abcabcxyz"))
-        << X11Session::readFile(text) << X11Session::readFile(dir + "/frontend.log");
+    // All selected and copied; the cursor to the end, pasted there; then the text typed.
+    const std::string selectAll = "29+30", end = std::to_string(kEnd);
+    ASSERT_TRUE(step({selectAll, std::to_string(kF7)}, text + ".clipboard", "abc"));
+    EXPECT_TRUE(step({end, std::to_string(kF8)}, text, "abcabc")) << X11Session::readFile(text);
+    EXPECT_TRUE(step({end, std::to_string(kF9)}, text, "abcabcxyz")) << X11Session::readFile(text);
 }
 
 }  // namespace

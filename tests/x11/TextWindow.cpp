@@ -1,9 +1,11 @@
-// A plain text window for the tests: it writes its whole text to --out on every change and
-// appends every function key it receives (with modifiers) to --out.keys.
+// A plain text window for the tests: it writes its whole text to --out on every change, appends
+// every function key it receives (with modifiers) to --out.keys and writes what it copies to
+// --out.clipboard.
 //   --title T --out FILE [--text INITIAL] [--select-all]
 //   [--keep-startup-id]  marks its window with DESKTOP_STARTUP_ID, as GTK applications do
 #include <xcb/xcb.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -15,16 +17,23 @@ class Editor : public QPlainTextEdit {
 public:
     explicit Editor(QString out) : out_(std::move(out)) {
         connect(this, &QPlainTextEdit::textChanged, this, [this] { save(); });
+        // Only its own copies: reading another program's offer on Wayland can crash Qt 6.4.
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        connect(clipboard, &QClipboard::dataChanged, this, [this, clipboard] {
+            if (clipboard->ownsClipboard())
+                save(".clipboard", clipboard->text());
+        });
     }
-    void save() {
+    void save() { save("", toPlainText()); }
+    void save(const QString& suffix, const QString& text) {
         // Without --out nothing is written: a save replaces its target by renaming, which must
         // never happen to a device such as /dev/null.
         if (out_.isEmpty())
             return;
-        QSaveFile file(out_);
+        QSaveFile file(out_ + suffix);
         if (!file.open(QIODevice::WriteOnly))
             return;
-        file.write(toPlainText().toUtf8());
+        file.write(text.toUtf8());
         file.commit();
     }
 

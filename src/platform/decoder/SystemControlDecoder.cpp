@@ -37,6 +37,10 @@ void SystemControlDecoder::describeKey(int slot, const std::string& description)
     keys_.describe(slot, description);
 }
 
+void SystemControlDecoder::prepareKeys() {
+    intents_.prepareKeys();
+}
+
 bool SystemControlDecoder::RegisterHotKey(WindowHandle, int, unsigned modifiers,
                                           unsigned virtualKey) {
     // Only the bare keys F1..F11 are ever taken; slot n's id is always the one of its key.

@@ -22,6 +22,7 @@ public:
 
     KeyState keyState(int slot) const override;
     void describeKey(int slot, const std::string& description) override;
+    void prepareKeys() override;
 
     bool RegisterHotKey(WindowHandle window, int id, unsigned modifiers,
                         unsigned virtualKey) override;

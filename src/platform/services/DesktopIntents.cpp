@@ -161,6 +161,10 @@ void DesktopIntents::key(platform::Keysym keysym, bool down) {
     input_.key(keysym, down);
 }
 
+void DesktopIntents::prepareKeys() {
+    input_.prepare();
+}
+
 bool DesktopIntents::putText(const std::string& text) {
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         app->clipboard()->setText(QString::fromUtf8(text));

@@ -37,6 +37,7 @@ public:
     void searchWeb(SearchService service) override;
     void key(platform::Keysym keysym, bool down) override;
     bool putText(const std::string& text) override;
+    void prepareKeys() override;
     void endSession(platform::SessionEnd how, std::function<void(bool accepted)> answered) override;
     void showMessage(const std::string& text) override;
     void flush() override;

@@ -48,6 +48,12 @@ bool PortalKeyboard::typeText(const std::string& text) {
     return true;
 }
 
+void PortalKeyboard::prepare() {
+    if (byKeycode_ && !keycodes_)
+        keycodes_ = std::make_unique<KeycodeMap>();
+    start();
+}
+
 void PortalKeyboard::send(std::uint32_t keysym, bool pressed) {
     if (state_ == State::Ready) {
         notify(keysym, pressed);

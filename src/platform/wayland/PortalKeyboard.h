@@ -20,10 +20,10 @@ class SettingsStore;
 namespace brisko::wayland {
 
 /// Synthetic keys through the RemoteDesktop portal's keyboard. The session starts at the first
-/// key (the desktop may ask the user once; with the restore token kept in the settings it does
-/// not ask again); keys wait for it and are dropped when the desktop declines or does not
-/// answer in time. Where the desktop loses the first key of a session (GNOME: its virtual
-/// keyboard appears with that key), a Shift press and release goes first and the keys wait
+/// key or when prepared (the desktop may ask the user once; with the restore token kept in the
+/// settings it does not ask again); keys wait for it and are dropped when the desktop declines
+/// or does not answer in time. Where the desktop loses the first key of a session (GNOME: its
+/// virtual keyboard appears with that key), a Shift press and release goes first and the keys wait
 /// firstKeyMs more.
 /// Where the desktop takes key codes only (Plasma 5), keys go as the key codes of the default
 /// XKB layout, Shift added for a keysym on a key's second level.
@@ -40,6 +40,8 @@ public:
     /// A program without focus cannot hand the focused one its clipboard on Wayland: the text
     /// is typed instead.
     bool typeText(const std::string& text) override;
+    /// Starts the session (and makes the key code map) now rather than at the first key.
+    void prepare() override;
 
     /// One key-down or key-up of an X keysym.
     void send(std::uint32_t keysym, bool pressed);
