@@ -118,6 +118,43 @@ TEST_F(KdeDesktop, KeysStartProgramsBesideTheUsersOwnAndNothingStaysBound) {
     EXPECT_EQ(lines(f5 + ".log"), 1u);
 }
 
+// An assignment imported while the program runs changes its shortcuts at once: a new portal
+// session with the new set, and the key let go is free for others again.
+TEST_F(KdeDesktop, AnImportChangesTheShortcutsAtOnce) {
+    const std::string dir = session->dir();
+    const std::string f5 = marker("f5"), f6 = marker("f6");
+    writeSlots("F5=2\nF5a=" + f5 + "\nF5aa=1\n");
+    session->spawn({BRISKO_PROGRAM}, env(), dir + "/brisko.log");
+    ASSERT_TRUE(X11Session::waitUntil(
+        [&] { return held().find(std::to_string(kQtF5)) != std::string::npos; }, 60s))
+        << held();
+
+    // A distribution file: one action per slot, a program's path after its action.
+    std::string distribution;
+    for (int n = 1; n <= 11; ++n)
+        distribution += n == 6 ? "2\r\n" + f6 + "\r\n" : std::string("0\r\n");
+    std::ofstream(dir + "/moved.hkv", std::ios::binary) << distribution;
+    int status = -1;
+    const std::string output =
+        session->run({BRISKO_PROGRAM, "--import", dir + "/moved.hkv"}, &status);
+    ASSERT_EQ(status, 0) << output;
+    ASSERT_TRUE(X11Session::waitUntil(
+        [&] {
+            const std::string record = held();
+            return record.find(std::to_string(kQtF6)) != std::string::npos &&
+                   record.find(std::to_string(kQtF5)) == std::string::npos;
+        },
+        30s))
+        << held();
+    EXPECT_TRUE(free(kQtF5));
+    press({kF6});
+    EXPECT_TRUE(X11Session::waitUntil([&] { return lines(f6 + ".log") == 1; }, 20s));
+    press({kF5});
+    press({kF6});
+    EXPECT_TRUE(X11Session::waitUntil([&] { return lines(f6 + ".log") == 2; }, 20s));
+    EXPECT_EQ(lines(f5 + ".log"), 0u);
+}
+
 TEST_F(KdeDesktop, CopyPasteAndInsertTextReachTheFocusedWindow) {
     const std::string dir = session->dir();
     // Copy (8), paste (6), insert text (17).
