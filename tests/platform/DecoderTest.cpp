@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "FakeBackend.h"
+#include "TempDir.h"
 #include "hotkeys/HotkeyDispatcher.h"
 #include "hotkeys/SystemCommands.h"
 #include "platform/decoder/Keysyms.h"
@@ -25,21 +26,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/brisko-decoder-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using brisko::testing::TempDir;
 
 /// Runs slot 1 with the action through the engine's dispatcher and the decoder.
 Lines Perform(brisko::ActionKind action, bool types = false) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "platform/services/DataDirectory.h"
 #include "platform/services/DesktopSettings.h"
 #include "platform/services/ProcessTable.h"
@@ -20,21 +21,7 @@ using brisko::SearchService;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/brisko-unit-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using brisko::testing::TempDir;
 
 TEST(LockVariants, CoverEveryLockCombinationWithoutDuplicates) {
     // NumLock on Mod2, ScrollLock absent from the modifier map.
