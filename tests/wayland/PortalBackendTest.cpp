@@ -117,12 +117,16 @@ TEST_F(PortalBackendTest, TheDesktopsOwnAnswerBecomesTheKeysState) {
 TEST_F(PortalBackendTest, APortalRestartGetsEverythingBoundAgain) {
     start();
     backend_->take(5);
-    ASSERT_TRUE(Spin([&] { return mark(5) == KeyMark::Held; }));
+    keyboard_->key('a', true);
+    ASSERT_TRUE(Spin([&] { return mark(5) == KeyMark::Held && desktop_->mock("Keys") == "61+"; }));
     desktop_->restartFrontend();
     ASSERT_TRUE(Spin([&] { return desktop_->bindCalls() == 2u && mark(5) == KeyMark::Held; }));
-    EXPECT_EQ(desktop_->mock("SessionCount"), "2");
     desktop_->mock("Activate", {"string:F5"});
     EXPECT_TRUE(Spin([&] { return pressed_ == std::vector<int>{5}; }));
+    // The keyboard's session went with the portal: the next key starts a new one.
+    desktop_->mock("ClearKeys");
+    keyboard_->key('a', false);
+    EXPECT_TRUE(Spin([&] { return desktop_->mock("Keys") == "61-"; })) << desktop_->mock("Keys");
 }
 
 TEST_F(PortalBackendTest, SyntheticKeysAndTypedTextGoThroughTheRemoteDesktopKeyboard) {

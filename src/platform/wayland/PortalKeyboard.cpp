@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QTimer>
 
 #include "PortalRequest.h"
@@ -19,6 +20,8 @@ constexpr unsigned kKeyboard = 1;
 constexpr unsigned kPersistUntilRevoked = 2;
 constexpr std::size_t kMaxQueued = 4096;
 constexpr std::uint32_t kShift = 0xffe1;
+
+constexpr const char* kSessionInterface = "org.freedesktop.portal.Session";
 
 QDBusMessage Call(const char* method) {
     return QDBusMessage::createMethodCall(kService, kPath, kRemoteDesktop, method);
@@ -41,7 +44,19 @@ PortalKeyboard::PortalKeyboard(QDBusConnection bus, SettingsStore* store, int an
       store_(store),
       answerMs_(answerMs),
       firstKeyMs_(firstKeyMs),
-      byKeycode_(byKeycode) {}
+      byKeycode_(byKeycode) {
+    if (!bus_.isConnected())
+        return;
+    auto* watcher =
+        new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString& oldOwner, const QString& newOwner) {
+                if (!oldOwner.isEmpty())
+                    lost();
+                if (!newOwner.isEmpty() && prepared_)
+                    start();
+            });
+}
 
 bool PortalKeyboard::typeText(const std::string& text) {
     type(QString::fromStdString(text));
@@ -51,7 +66,26 @@ bool PortalKeyboard::typeText(const std::string& text) {
 void PortalKeyboard::prepare() {
     if (byKeycode_ && !keycodes_)
         keycodes_ = std::make_unique<KeycodeMap>();
+    prepared_ = true;
     start();
+}
+
+void PortalKeyboard::lost() {
+    // A declined session stays declined for the run; anything else starts anew.
+    if (state_ == State::Declined || state_ == State::Idle)
+        return;
+    if (!session_.isEmpty())
+        bus_.disconnect(kService, session_, kSessionInterface, "Closed", this,
+                        SLOT(onSessionClosed()));
+    state_ = State::Idle;
+    session_.clear();
+    sending_.clear();
+}
+
+void PortalKeyboard::onSessionClosed() {
+    lost();
+    if (prepared_)
+        start();
 }
 
 void PortalKeyboard::send(std::uint32_t keysym, bool pressed) {
@@ -194,6 +228,7 @@ void PortalKeyboard::startSession() {
 
 void PortalKeyboard::ready() {
     state_ = State::Ready;
+    bus_.connect(kService, session_, kSessionInterface, "Closed", this, SLOT(onSessionClosed()));
     for (const auto& [keysym, pressed] : std::exchange(queued_, {}))
         notify(keysym, pressed);
 }

@@ -27,7 +27,10 @@ namespace brisko::wayland {
 /// firstKeyMs more.
 /// Where the desktop takes key codes only (Plasma 5), keys go as the key codes of the default
 /// XKB layout, Shift added for a keysym on a key's second level.
+/// A session the desktop closes, or loses with a restart of its portal, is started anew: at once
+/// when prepared, else at the next key.
 class PortalKeyboard : public QObject, public platform::Input {
+    Q_OBJECT
 public:
     static constexpr int kDefaultAnswerMs = 120000;  // the desktop may ask the user first
     static constexpr int kGnomeFirstKeyMs = 150;
@@ -60,7 +63,13 @@ private:
     void fail();
     void notify(std::uint32_t keysym, bool pressed);
     void sendNext();
+    /// The session is gone (closed by the desktop, or its portal ended).
+    void lost();
 
+private slots:
+    void onSessionClosed();
+
+private:
     QDBusConnection bus_;
     SettingsStore* store_;
     int answerMs_;
@@ -77,6 +86,7 @@ private:
     bool byKeycode_;
     std::unique_ptr<KeycodeMap> keycodes_;  // made at the first key
     bool inFlight_ = false;
+    bool prepared_ = false;
 };
 
 /// The keysym that types a character: Latin-1 as itself, line breaks and tabs as their keys,
