@@ -192,7 +192,7 @@ void Application::restoreSlots() {
     OneShot(restoreTimer_, kRestoreMs);
     connect(&restoreTimer_, &QTimer::timeout, this, [this] {
         if (startsHidden() && !shownOnRequest_)
-            hideToTray();
+            hideIntoTrayOnceThere();
         // Without a table read at creation the full restore would free every slot and clean
         // up values that are still stored; the slots then stay as the user edits them.
         if (storedRead_)
@@ -314,9 +314,9 @@ bool Application::startsHidden() const {
 
 void Application::splashTimeout() {
     splash_->hide();
-    // A program started into the notification area goes there at 2.6 s: its window is not
-    // built for the 100 ms in between.
-    const bool goingToTray = startsHidden() && trayAvailable();
+    // A program started into the notification area goes there at 2.6 s, or as soon as the
+    // panel's area comes: its window is not built in between.
+    const bool goingToTray = startsHidden();
     if (!ending_ && !goingToTray && !(tray_ && tray_->active()) &&
         !(mainWindow_ && mainWindow_->isVisible()))
         showMainWindow();
@@ -548,6 +548,24 @@ void Application::reloadSlots() {
 
 bool Application::trayAvailable() const {
     return env_.trayAvailable ? env_.trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void Application::hideIntoTrayOnceThere() {
+    constexpr int kFirstLookMs = 1000, kLastLookMs = 16000;  // about 30 s in all
+    if (trayAvailable() || !tray_ || trayWaitMs_ > kLastLookMs) {
+        trayWait_.stop();
+        hideToTray();  // minimises where there is still no notification area
+        return;
+    }
+    if (!trayWait_.isSingleShot()) {
+        trayWait_.setSingleShot(true);
+        connect(&trayWait_, &QTimer::timeout, this, [this] {
+            if (!ending_ && !shownOnRequest_)
+                hideIntoTrayOnceThere();
+        });
+    }
+    trayWaitMs_ = trayWaitMs_ == 0 ? kFirstLookMs : trayWaitMs_ * 2;
+    trayWait_.start(trayWaitMs_);
 }
 
 void Application::hideToTray() {

@@ -176,6 +176,9 @@ private:
     /// Closes the main window; one never built runs the close handling directly.
     void closeMainWindow();
     bool startsHidden() const;
+    /// Hides into the notification area, waiting a while for one that is not there yet (a
+    /// panel that starts later in the session).
+    void hideIntoTrayOnceThere();
     void splashTimeout();
     void firstStartNotice();
     /// Gives the text slots their stored action and text now if the first tick has not yet.
@@ -218,7 +221,9 @@ private:
     QTimer splashTimer_;   // end of the splash, first-start notice
     QTimer firstTick_;     // style pictures, language, insert texts
     QTimer restoreTimer_;  // "-autostart" and the full restore
-    QTimer followTimer_;   // one pass of followChanges() after a burst of changes
+    QTimer trayWait_;      // "-autostart" before the panel's notification area is there
+    int trayWaitMs_ = 0;
+    QTimer followTimer_;  // one pass of followChanges() after a burst of changes
     SlotSignals slotSignals_{slots_};
     std::bitset<kSlotCount> changedSlots_;  // slot n at n - 1
     std::bitset<kSlotCount> changedKeys_;

@@ -47,7 +47,7 @@ using testing::FakeUserPrompts;
 
 // One running program over fakes. The start-up timers run for real.
 struct Program {
-    explicit Program(QStringList arguments = {}, bool withTray = true) {
+    explicit Program(QStringList arguments = {}, bool withTray = true) : trayThere(withTray) {
         auto host = std::make_unique<FakeNotifyIconHost>();
         tray = host.get();
         app = std::make_unique<Application>(
@@ -56,7 +56,7 @@ struct Program {
                                      prompts,
                                      arguments,
                                      std::move(host),
-                                     [withTray] { return withTray; },
+                                     [this] { return trayThere; },
                                      "BRZ",
                                      BRISKO_TEST_DATA_DIR,
                                      nullptr,
@@ -70,6 +70,7 @@ struct Program {
     }
     void start() { app->start(); }
 
+    bool trayThere;  // whether the desktop has a notification area right now
     FakeSystemControl system;
     FakeSettingsStore store;
     FakeUserPrompts prompts;
@@ -158,9 +159,19 @@ TEST(ApplicationTest, AutostartHidesIntoTheTrayOnlyForTheExactFirstArgument) {
     EXPECT_TRUE(capital.app->mainWindow().isVisible());
     EXPECT_TRUE(second.app->mainWindow().isVisible());
     EXPECT_FALSE(capital.tray->shown || second.tray->shown);
-    // Without a notification area the window is minimised instead: it stays reachable.
-    EXPECT_TRUE(noTray.app->mainWindow().isMinimized());
+    // A panel that comes later in the session: the program waits for its notification area
+    // and goes there, its window never shown.
+    EXPECT_FALSE(noTray.app->mainWindowBuilt() && noTray.app->mainWindow().isVisible());
     EXPECT_FALSE(noTray.tray->shown);
+    noTray.trayThere = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return noTray.tray->shown; }, 10000));
+    EXPECT_FALSE(noTray.app->mainWindowBuilt() && noTray.app->mainWindow().isVisible());
+    // Hidden where there is no notification area at all, the window is minimised instead: it
+    // stays reachable.
+    capital.trayThere = false;
+    capital.app->hideToTray();
+    EXPECT_TRUE(capital.app->mainWindow().isMinimized());
+    EXPECT_FALSE(capital.tray->shown);
 
     autostart.tray->send(WM_LBUTTONDBLCLK);
     ASSERT_TRUE(autostart.app->mainWindowBuilt());
