@@ -169,14 +169,19 @@ TEST_F(KdeDesktop, CopyPasteAndInsertTextReachTheFocusedWindow) {
         },
         60s))
         << held();
-    // Its start-up windows come and go (the splash, then the main window that hides itself):
-    // until they have, either may take the focus for a moment.
+    // Its splash shows for its first 2.5 s (its window stays away while it waits for a
+    // notification area): until the splash has gone it may take the focus for a moment. The
+    // splash is up before the keys are taken, so once they are held it has been seen here or
+    // has long gone.
+    bool splashSeen = false;
+    const auto keysHeld = std::chrono::steady_clock::now();
     ASSERT_TRUE(X11Session::waitUntil(
         [&] {
             const std::string windows = bus({"--dest=org.kde.KWin", "/WindowsRunner",
                                              "org.kde.krunner1.Match", "string:Brisko"});
-            return windows.find("Orvalde - Brisko") != std::string::npos &&
-                   windows.find("SplashScreen") == std::string::npos;
+            const bool splash = windows.find("SplashScreen") != std::string::npos;
+            splashSeen = splashSeen || splash;
+            return !splash && (splashSeen || std::chrono::steady_clock::now() - keysHeld > 5s);
         },
         30s));
     const std::string text = dir + "/text";
