@@ -267,6 +267,12 @@ void Application::buildWindows() {
     connect(main, &MainWindow::quitRequested, this, &Application::quitProgram);
     connect(main, &MainWindow::closing, this, &Application::closeHandling);
     connect(main, &MainWindow::optionsRequested, options_.get(), &OptionsDialog::open);
+    main->setDesktopShortcutsOffered(
+        [this] { return env_.keyBindings && env_.keyBindings->keysConfigurable(); });
+    connect(main, &MainWindow::desktopShortcutsRequested, this, [this] {
+        if (env_.keyBindings)
+            env_.keyBindings->configureKeys();
+    });
     connect(main, &MainWindow::updateRequested, update_.get(), &UpdateDialog::open);
     connect(main, &MainWindow::infoRequested, info_.get(), &InfoDialog::open);
     connect(main, &MainWindow::helpRequested, this, &Application::showHelp);

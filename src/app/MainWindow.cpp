@@ -163,6 +163,13 @@ void MainWindow::buildMenus() {
     add(extras, {"Optionen1", "&Optionen ...", "menu/options.png", &MainWindow::optionsRequested});
     add(extras, {"Briskoaktualisieren1", "Brisko &aktualisieren ...", "menu/update.png",
                  &MainWindow::updateRequested});
+    add(extras, {"DesktopShortcuts1", GermanExtraText(ExtraText::DesktopShortcuts),
+                 "menu/options.png", &MainWindow::desktopShortcutsRequested});
+    QAction* desktopShortcuts = action("DesktopShortcuts1");
+    desktopShortcuts->setVisible(false);
+    connect(extras, &QMenu::aboutToShow, this, [this, desktopShortcuts] {
+        desktopShortcuts->setVisible(desktopShortcutsOffered_ && desktopShortcutsOffered_());
+    });
 
     QMenu* help = menuBar()->addMenu("&?");
     help->setObjectName("N1");
@@ -635,6 +642,8 @@ void MainWindow::setDeleteAllTexts(const QString& title, const QString& text) {
 
 void MainWindow::setExtraTexts(const ExtraTexts& texts) {
     extraTexts_ = &texts;
+    if (QAction* desktopShortcuts = action("DesktopShortcuts1"))
+        desktopShortcuts->setText(extraText(ExtraText::DesktopShortcuts));
     for (auto& row : rows_)
         row->setKeyMarkTexts(texts);
 }

@@ -55,6 +55,8 @@ signals:
     /// The window is being closed: the program's close handling runs now.
     void closing();
     void optionsRequested();
+    /// The desktop's own settings of the program's keys (offered where the desktop has them).
+    void desktopShortcutsRequested();
     void updateRequested();
     void infoRequested();
     void helpRequested();
@@ -80,6 +82,12 @@ public slots:
     void setDeleteAllTexts(const QString& title, const QString& text);
     /// The language's texts added after its fixed lines: the rows' key marks and accessible
     /// names, the file dialogs' filters. Kept by reference; German until set.
+    /// Answers, each time the Extras menu opens, whether the desktop offers its own settings
+    /// of the program's keys; the menu item shows only then.
+    void setDesktopShortcutsOffered(std::function<bool()> offered) {
+        desktopShortcutsOffered_ = std::move(offered);
+    }
+
     void setExtraTexts(const ExtraTexts& texts);
     /// The folders of the desktop's applications, offered when browsing for a program.
     void setApplicationFolders(QStringList folders) { applicationFolders_ = std::move(folders); }
@@ -167,6 +175,7 @@ private:
     QString lastDistribution_;  // the last .hkv file loaded or saved: its folder comes next
 
     bool shownWelcome_ = true;
+    std::function<bool()> desktopShortcutsOffered_;
 };
 
 }  // namespace brisko

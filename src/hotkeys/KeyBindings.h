@@ -37,6 +37,10 @@ public:
     /// A slot's action sends keys: the desktop's way of sending them is set up now, so that
     /// the first press is not held back by it (or by the desktop asking the user).
     virtual void prepareKeys() {}
+    /// Whether the desktop can show its own settings of the program's keys (configureKeys).
+    virtual bool keysConfigurable() const { return false; }
+    /// Shows the desktop's own settings of the program's keys, where it offers them.
+    virtual void configureKeys() {}
 };
 
 }  // namespace brisko

@@ -33,6 +33,10 @@ public:
     virtual KeyState state(int functionKey) const = 0;
     /// The name of the key's action, where the desktop shows one. Cheap with an unchanged name.
     virtual void describe(int /*functionKey*/, const std::string& /*description*/) {}
+    /// Whether the desktop can show its own settings of the program's shortcuts.
+    virtual bool configurable() const { return false; }
+    /// Shows the desktop's own settings of the program's shortcuts, where it offers them.
+    virtual void configure() {}
 
 signals:
     /// A held key was pressed; emitted from the event loop. The activation token the desktop

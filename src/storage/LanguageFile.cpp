@@ -235,6 +235,7 @@ constexpr ExtraTextEntry kExtraTexts[] = {
     {"AllFiles", "Alle Dateien (*)"},
     {"ApplicationFiles", "Anwendungen (*.desktop)"},
     {"DistributionFiles", "Hot Key-Verteilungen (*.hkv)"},
+    {"DesktopShortcuts", "Tasten im &Desktop einstellen ..."},
 };
 static_assert(std::size(kExtraTexts) == kExtraTextCount, "one entry per extra text");
 

@@ -52,8 +52,9 @@ enum class ExtraText {
     AllFiles,           ///< file dialog filter for every file: "Alle Dateien (*)"
     ApplicationFiles,   ///< file dialog filter for desktop entries
     DistributionFiles,  ///< file dialog filter for hot key distributions (*.hkv)
+    DesktopShortcuts,   ///< menu item: the desktop's own settings of the program's keys
 };
-inline constexpr int kExtraTextCount = 35;
+inline constexpr int kExtraTextCount = 36;
 
 /// The name of an extra text in a language file, e.g. "KeyHeld".
 const char* ExtraTextName(ExtraText text);

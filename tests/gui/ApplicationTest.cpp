@@ -441,13 +441,15 @@ TEST(ApplicationTest, EveryMenuCommandReachesItsWindow) {
         {"Info1", [&] { return shown(p.app->info()); }},
         {"Hilfe1", [&] { return p.opener.opened == QStringList{p.app->helpUrl().toString()}; }},
         {"Beenden1", [&] { return finished.size() == 1; }},
+        // Without the desktop's key settings nothing happens (KeyMarks tests the offer).
+        {"DesktopShortcuts1", [] { return true; }},
     };
     QStringList order;
     for (QAction* menu : w.menuBar()->actions())
         for (QAction* item : menu->menu()->actions())
             if (!item->isSeparator())
                 order << item->objectName();
-    ASSERT_EQ(order.size(), 10);
+    ASSERT_EQ(order.size(), 11);
     order.removeAll("Beenden1");
     order << "Beenden1";  // last: it ends the program
     for (const QString& name : order) {

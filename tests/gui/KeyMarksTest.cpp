@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <QMenu>
 #include "FakeNotifyIconHost.h"
 #include "FakeSettingsStore.h"
 #include "FakeSystemControl.h"
@@ -12,6 +13,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/SlotRow.h"
+
 #include "hotkeys/KeyBindings.h"
 
 namespace brisko {
@@ -22,8 +24,12 @@ struct FakeBindings : KeyBindings {
     void describeKey(int slot, const std::string& description) override {
         described.push_back("F" + std::to_string(slot) + "=" + description);
     }
+    bool keysConfigurable() const override { return configurable; }
+    void configureKeys() override { ++configured; }
     std::array<KeyState, kSlotCount> states{};
     std::vector<std::string> described;
+    bool configurable = false;
+    int configured = 0;
 };
 
 // The program with the fake tray and the fake key bindings.
@@ -73,6 +79,19 @@ TEST(KeyMarks, RowsShowTheDesktopsAnswerInTheLanguageAndTheNoticeIsABalloonOnce)
     };
     EXPECT_EQ(count("F5=Custom program"), 1);
     EXPECT_TRUE(p.trayHost->balloons.empty());
+
+    // The desktop's own settings of the keys are offered in the Extras menu where it has them.
+    auto* extras = p.app->mainWindow().findChild<QMenu*>("Extras1");
+    QAction* desktopKeys = p.app->mainWindow().findChild<QAction*>("DesktopShortcuts1");
+    ASSERT_TRUE(extras && desktopKeys);
+    emit extras->aboutToShow();
+    EXPECT_FALSE(desktopKeys->isVisible());
+    p.bindings.configurable = true;
+    emit extras->aboutToShow();
+    EXPECT_TRUE(desktopKeys->isVisible());
+    EXPECT_EQ(desktopKeys->text(), "Desktop &key settings ...");
+    desktopKeys->trigger();
+    EXPECT_EQ(p.bindings.configured, 1);
 
     p.bindings.states[4] = {KeyMark::NoService, {}};
     p.bindings.states[6] = {KeyMark::NoService, {}};

@@ -114,11 +114,25 @@ TEST_F(PortalBackendTest, TheDesktopsOwnAnswerBecomesTheKeysState) {
     EXPECT_TRUE(Spin([&] { return mark(11) == KeyMark::Refused && mark(5) == KeyMark::Refused; }));
 }
 
+// A portal of version 2 shows its own settings of the program's shortcuts when asked; one of
+// version 1 (Debian 12's) is never asked.
+TEST_F(PortalBackendTest, AVersion2PortalShowsItsOwnSettingsOfTheKeys) {
+    start(true, PortalDesktop::Frontend::ShortcutsVersion2);
+    EXPECT_FALSE(backend_->configurable()) << "no session yet";
+    backend_->take(5);
+    ASSERT_TRUE(Spin([&] { return mark(5) == KeyMark::Held; }));
+    ASSERT_TRUE(backend_->configurable());
+    backend_->configure();
+    EXPECT_TRUE(Spin([&] { return !desktop_->mock("Configured").empty(); }));
+    EXPECT_NE(desktop_->mock("Configured").find("/session/"), std::string::npos);
+}
+
 TEST_F(PortalBackendTest, APortalRestartGetsEverythingBoundAgain) {
     start();
     backend_->take(5);
     keyboard_->key('a', true);
     ASSERT_TRUE(Spin([&] { return mark(5) == KeyMark::Held && desktop_->mock("Keys") == "61+"; }));
+    EXPECT_FALSE(backend_->configurable()) << "version 1";
     desktop_->restartFrontend();
     ASSERT_TRUE(Spin([&] { return desktop_->bindCalls() == 2u && mark(5) == KeyMark::Held; }));
     desktop_->mock("Activate", {"string:F5"});

@@ -60,7 +60,9 @@ void PortalDesktop::startFrontend() {
     const std::vector<std::string> argv =
         kind_ == Frontend::Installed
             ? std::vector<std::string>{"/usr/libexec/xdg-desktop-portal", "-r"}
-            : std::vector<std::string>{"/usr/bin/python3", BRISKO_RESTORING_FRONTEND};
+        : kind_ == Frontend::RestoringRemoteDesktop
+            ? std::vector<std::string>{"/usr/bin/python3", BRISKO_RESTORING_FRONTEND}
+            : std::vector<std::string>{"/usr/bin/python3", BRISKO_SHORTCUTS_V2_FRONTEND};
     frontend_ = session_->spawn(argv, {{"XDG_DESKTOP_PORTAL_DIR", portalsDir_}},
                                 session_->dir() + "/portal.log");
     if (!X11Session::waitUntil([&] { return nameOwned("org.freedesktop.portal.Desktop"); }, 20s))

@@ -17,7 +17,7 @@ class PortalDesktop {
 public:
     /// The installed frontend (Debian 12: 1.16), or remote_desktop_frontend.py: the newer
     /// frontends' RemoteDesktop with restore tokens, and no other portal.
-    enum class Frontend { Installed, RestoringRemoteDesktop };
+    enum class Frontend { Installed, RestoringRemoteDesktop, ShortcutsVersion2 };
 
     explicit PortalDesktop(bool globalShortcuts = true, Frontend frontend = Frontend::Installed);
     ~PortalDesktop();

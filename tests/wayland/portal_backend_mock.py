@@ -26,6 +26,7 @@ def load(mock, parameters):
     mock.sessions = []
     mock.bound = {}          # session -> [(id, options)]
     mock.bind_calls = 0
+    mock.configured = []     # sessions whose shortcuts the user was shown
     mock.emitted = []        # CLOCK_MONOTONIC (ns) as each Activated went out
 
     mock.AddMethods(MAIN_IFACE, [
@@ -34,6 +35,7 @@ def load(mock, parameters):
          'ret = (dbus.UInt32(0), dbus.Dictionary({"session_handle": dbus.String(args[1])}, signature="sv"))'),
         ('BindShortcuts', 'ooa(sa{sv})sa{sv}', 'ua{sv}',
          'ret = self.bind_shortcuts(args[1], args[2])'),
+        ('ConfigureShortcuts', 'osa{sv}', '', 'self.configured.append(str(args[0]))'),
         ('ListShortcuts', 'oo', 'ua{sv}',
          'ret = (dbus.UInt32(0), {"shortcuts": self.shortcut_list(self.bound.get(str(args[1]), []))})'),
     ])
@@ -62,6 +64,7 @@ def load(mock, parameters):
         ('SetTrigger', 'ss', '', 'self.triggers[args[0]] = args[1]'),
         ('SetBindResponse', 'u', '', 'self.bind_response = int(args[0])'),
         ('Activate', 's', '', 'self.activate(args[0])'),
+        ('Configured', '', 's', 'ret = " ".join(self.configured)'),
         ('ActivateWithToken', 'ss', '', 'self.activate(args[0], args[1])'),
         ('Emitted', '', 's', 'ret = " ".join(str(t) for t in self.emitted)'),
         ('Keys', '', 's', 'ret = " ".join(self.keys)'),

@@ -41,6 +41,14 @@ void SystemControlDecoder::prepareKeys() {
     intents_.prepareKeys();
 }
 
+bool SystemControlDecoder::keysConfigurable() const {
+    return keys_.configurable();
+}
+
+void SystemControlDecoder::configureKeys() {
+    keys_.configure();
+}
+
 bool SystemControlDecoder::RegisterHotKey(WindowHandle, int, unsigned modifiers,
                                           unsigned virtualKey) {
     // Only the bare keys F1..F11 are ever taken; slot n's id is always the one of its key.

@@ -23,6 +23,8 @@ public:
     KeyState keyState(int slot) const override;
     void describeKey(int slot, const std::string& description) override;
     void prepareKeys() override;
+    bool keysConfigurable() const override;
+    void configureKeys() override;
 
     bool RegisterHotKey(WindowHandle window, int id, unsigned modifiers,
                         unsigned virtualKey) override;

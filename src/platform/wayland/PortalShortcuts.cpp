@@ -154,6 +154,7 @@ void PortalShortcuts::probe() {
                     return;
                 }
                 service_ = Service::Offered;
+                version_ = w->reply().arguments().value(0).value<QDBusVariant>().variant().toUInt();
                 createSession();
             });
 }
@@ -392,6 +393,20 @@ void PortalShortcuts::onShortcutsChanged(const QDBusMessage& message) {
     if (args.size() < 2 || session_.isEmpty() || SessionHandle(args[0]) != session_)
         return;
     applyShortcuts(args[1]);
+}
+
+bool PortalShortcuts::configurable() const {
+    return version_ >= 2 && !session_.isEmpty();
+}
+
+void PortalShortcuts::configure() {
+    if (!configurable())
+        return;
+    // The desktop shows its own window; nothing here waits for it.
+    auto call = QDBusMessage::createMethodCall(kService, kPath, kShortcuts, "ConfigureShortcuts");
+    call << QVariant::fromValue(QDBusObjectPath(session_)) << QString() << QVariantMap{};
+    call.setAutoStartService(false);
+    bus_.send(call);
 }
 
 bool PortalShortcuts::available() const {

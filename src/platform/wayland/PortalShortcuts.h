@@ -56,6 +56,9 @@ public:
     std::string name() const override { return "GlobalShortcuts portal"; }
     /// True until the portal turned out to offer no global shortcuts.
     bool available() const override;
+    /// Version 2 of the portal: its ConfigureShortcuts, once there is a session.
+    bool configurable() const override;
+    void configure() override;
     bool take(int functionKey) override;
     bool release(int functionKey) override;
     void releaseAll() override;
@@ -90,7 +93,8 @@ private:
     QDBusServiceWatcher* watcher_ = nullptr;
     QTimer debounce_;
     Service service_ = Service::Unknown;
-    QString session_;  // the session handle, once created
+    QString session_;       // the session handle, once created
+    unsigned version_ = 0;  // the portal interface's version
     bool creating_ = false;
     bool binding_ = false;
     bool bindAgain_ = false;   // the set changed while a bind was on its way
