@@ -12,40 +12,20 @@ that is not a UUID. Usage: python3 remote_desktop_frontend.py (on DBUS_SESSION_B
 import uuid
 
 import dbus
-import dbus.mainloop.glib
 import dbus.service
-from gi.repository import GLib
 
-NAME = 'org.freedesktop.portal.Desktop'
-PATH = '/org/freedesktop/portal/desktop'
+from stand_in_frontend import BACKEND, PATH, StandIn, caller_path, run
+
 IFACE = 'org.freedesktop.portal.RemoteDesktop'
-BACKEND = 'org.freedesktop.impl.portal.desktop.briskotest'
 IMPL = 'org.freedesktop.impl.portal.RemoteDesktop'
 
 
-def caller_path(kind, sender, token):
-    return '%s/%s/%s/%s' % (PATH, kind, sender[1:].replace('.', '_'), token)
-
-
-class Frontend(dbus.service.Object):
+class Frontend(StandIn):
     def __init__(self, bus):
-        super().__init__(bus, PATH)
-        self.bus = bus
+        super().__init__(bus)
         self.impl = dbus.Interface(bus.get_object(BACKEND, PATH), IMPL)
         self.stored = {}    # token -> the desktop's restore_data
         self.sessions = {}  # session -> {'token': token restored, 'persist': mode}
-
-    def respond(self, request, answer):
-        def emit():
-            code, results = answer
-            message = dbus.lowlevel.SignalMessage(request, 'org.freedesktop.portal.Request',
-                                                  'Response')
-            message.append(dbus.UInt32(code), dbus.Dictionary(results, signature='sv'),
-                           signature='ua{sv}')
-            self.bus.send_message(message)
-            return False
-        GLib.idle_add(emit)
-        return dbus.ObjectPath(request)
 
     @dbus.service.method(IFACE, in_signature='a{sv}', out_signature='o', sender_keyword='sender')
     def CreateSession(self, options, sender):
@@ -94,14 +74,5 @@ class Frontend(dbus.service.Object):
         self.impl.NotifyKeyboardKeysym(session, options, keysym, state)
 
 
-def main():
-    dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
-    frontend = Frontend(bus)
-    name = dbus.service.BusName(NAME, bus)
-    GLib.MainLoop().run()
-    del frontend, name
-
-
 if __name__ == '__main__':
-    main()
+    run(Frontend)
