@@ -6,9 +6,9 @@
 namespace brisko::desktop {
 
 void CallThen(QDBusConnection bus, const QDBusMessage& call, int timeoutMs,
-              std::function<void(const QDBusMessage&)> then) {
+              std::function<void(const QDBusMessage&)> then, QObject* context) {
     // A call that failed at once is reported through the watcher too, from the event loop.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs));
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs), context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [then = std::move(then)](QDBusPendingCallWatcher* done) {
                          done->deleteLater();

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "PortalRequest.h"
+#include "platform/services/BusCall.h"
 
 namespace brisko::wayland {
 
@@ -141,22 +142,28 @@ void PortalShortcuts::probe() {
     auto call =
         QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Properties", "Get");
     call << QString(kShortcuts) << QString("version");
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timing_.serviceMs), this);
-    const unsigned generation = generation_;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, generation](QDBusPendingCallWatcher* w) {
-                w->deleteLater();
-                if (generation != generation_)
-                    return;
-                if (w->isError()) {
-                    service_ = Service::Absent;
-                    markAll(KeyMark::NoService);
-                    return;
-                }
-                service_ = Service::Offered;
-                version_ = w->reply().arguments().value(0).value<QDBusVariant>().variant().toUInt();
-                createSession();
-            });
+    askPortal(call, [this](const QDBusMessage& reply) {
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            service_ = Service::Absent;
+            markAll(KeyMark::NoService);
+            return;
+        }
+        service_ = Service::Offered;
+        version_ = reply.arguments().value(0).value<QDBusVariant>().variant().toUInt();
+        createSession();
+    });
+}
+
+void PortalShortcuts::askPortal(const QDBusMessage& call,
+                                std::function<void(const QDBusMessage&)> then) {
+    // An answer from a portal that has gone away since belongs to nothing here.
+    desktop::CallThen(
+        bus_, call, timing_.serviceMs,
+        [this, generation = generation_, then = std::move(then)](const QDBusMessage& reply) {
+            if (generation == generation_)
+                then(reply);
+        },
+        this);
 }
 
 void PortalShortcuts::serviceAppeared() {
@@ -228,18 +235,12 @@ void PortalShortcuts::replaceSession() {
     binding_ = true;
     auto call = QDBusMessage::createMethodCall(kService, session_, "org.freedesktop.portal.Session",
                                                "Close");
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timing_.serviceMs), this);
-    const unsigned generation = generation_;
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, generation](QDBusPendingCallWatcher* w) {
-                w->deleteLater();
-                if (generation != generation_)
-                    return;
-                binding_ = false;
-                bindAgain_ = false;
-                session_.clear();
-                replaceSession();
-            });
+    askPortal(call, [this](const QDBusMessage&) {
+        binding_ = false;
+        bindAgain_ = false;
+        session_.clear();
+        replaceSession();
+    });
 }
 
 QVariant PortalShortcuts::shortcutList() const {

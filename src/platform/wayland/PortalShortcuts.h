@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +74,8 @@ private:
     enum class Service { Unknown, Probing, Offered, Absent };
 
     void probe();
+    /// Sends a call to the portal; its answer reaches `then` unless the portal went away.
+    void askPortal(const QDBusMessage& call, std::function<void(const QDBusMessage&)> then);
     void serviceAppeared();
     void serviceVanished();
     void createSession();
