@@ -388,6 +388,8 @@ TEST_F(ProgramTest, QuittingThroughTheTrayMenuWhileHiddenSavesEverything) {
     const pid_t brisko = start({"-autostart"});
     const std::string icon = waitTrayIcon();
     ASSERT_FALSE(icon.empty()) << X11Session::readFile(path("brisko.out"));
+    // The splash goes 100 ms before the icon comes; on a busy desktop it may still be counted.
+    ASSERT_TRUE(waitVisible("SplashScreen", false));
     const auto closed = programWindows();
     // The menu takes the keyboard once open: its "Brisko &beenden" answers to b. A click that
     // comes while the tray is still placing the icon is lost, so it is repeated.
