@@ -608,6 +608,8 @@ void Application::showOnRequest(const QString& activationToken) {
     if (!activationToken.isEmpty() && QGuiApplication::platformName() == "wayland")
         qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
     showFromTray();
+    if (!activationToken.isEmpty() && env_.launchArrived)
+        env_.launchArrived(activationToken.toStdString(), mainWindow_->winId());
 }
 
 void Application::quitProgram() {

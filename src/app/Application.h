@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -86,6 +87,9 @@ public:
         /// Hands the activation token of a press to what the press starts ("" when the press
         /// is done); empty: tokens are dropped.
         std::function<void(const std::string&)> handOnToken = {};
+        /// Hands the token of a later start, whose launcher waits for it, to the desktop once
+        /// the main window (its native id) came forward instead; empty: dropped.
+        std::function<void(const std::string&, std::uintptr_t)> launchArrived = {};
     };
 
     explicit Application(Environment environment);

@@ -124,7 +124,10 @@ int main(int argc, char* argv[]) {
          &system, nullptr, UpdateSite(), QString(), applicationFolders,
          PrivateFile(brisko::kHttpModuleFile), settings.store().lockedSlots(),
          QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-         [&backend](const std::string& token) { backend.launches->handOn(token); }});
+         [&backend](const std::string& token) { backend.launches->handOn(token); },
+         [&backend](const std::string& token, std::uintptr_t window) {
+             backend.launches->arrived(token, window);
+         }});
     brisko::SessionSignals sessionSignals;
     QObject::connect(&sessionSignals, &brisko::SessionSignals::sessionEnding, &brisko,
                      [&brisko] { brisko.endSession(); });

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 #include "Intents.h"
@@ -100,6 +101,11 @@ public:
     /// outside ("--trigger"): what that press starts is handed it instead of a fresh one. ""
     /// when the press is done.
     virtual void handOn(const std::string& /*token*/) {}
+    /// A later start of the program handed on the token its launcher gave it, and this copy
+    /// has shown its window (native id window) instead: the launcher's feedback ends here, and
+    /// the focus is asked for the window with the time of the user's action that the token
+    /// carries.
+    virtual void arrived(const std::string& /*token*/, std::uintptr_t /*window*/) {}
 };
 
 }  // namespace brisko::platform

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "DesktopFixture.h"
+#include "StartupListener.h"
 #include "settings/IniSettingsStore.h"
 
 namespace brisko::testing {
@@ -236,10 +237,15 @@ TEST_F(ProgramTest, ASecondStartShowsTheRunningCopy) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_FALSE(waitVisible(kMainTitle, true, 1500ms)) << "silent with the session's switch";
 
+    // Started from a menu: the launcher's feedback for the start ends when the copy that
+    // runs shows itself.
+    StartupListener desktop(session->display());
+    const std::string id = "menu-1_TIME42";
     const auto before = std::chrono::steady_clock::now();
-    session->run({program_.string()}, &status);
+    session->run({"/usr/bin/env", "DESKTOP_STARTUP_ID=" + id, program_.string()}, &status);
     EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << "ends at once";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(desktop.next(), "remove: ID=" + id);
     ASSERT_TRUE(waitVisible(kMainTitle)) << X11Session::readFile(path("brisko.out"));
     const std::string window = visibleWindow(kMainTitle);
     EXPECT_TRUE(X11Session::waitUntil([&] {

@@ -47,6 +47,9 @@ TEST(StartupMessages, QuoteWhatNeedsItAndEndWithANulInWholeChunks) {
     EXPECT_EQ(chunks[1], std::string(20, '\0'));
     EXPECT_EQ(StartupMessageChunks("remove: ID=a"),
               std::vector<std::string>{std::string("remove: ID=a") + std::string(8, '\0')});
+    EXPECT_EQ(StartupIdTime("menu-42_TIME4294967295"), 4294967295u);
+    for (const char* untimed : {"menu-42", "a_TIME", "a_TIME12x", "a_TIME4294967296"})
+        EXPECT_EQ(StartupIdTime(untimed), 0u) << untimed;
 }
 
 TEST(SearchUrls, TermIsPercentEncoded) {

@@ -10,6 +10,7 @@ namespace {
 constexpr std::size_t kChunk = 20;  // the data of one client message of format 8
 constexpr const char* kBegin = "_NET_STARTUP_INFO_BEGIN";
 constexpr const char* kMore = "_NET_STARTUP_INFO";
+constexpr const char* kActiveWindow = "_NET_ACTIVE_WINDOW";
 
 xcb_intern_atom_cookie_t Intern(xcb_connection_t* connection, const char* name) {
     return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
@@ -58,6 +59,18 @@ std::vector<std::string> StartupMessageChunks(const std::string& message) {
     return chunks;
 }
 
+xcb_timestamp_t StartupIdTime(const std::string& id) {
+    const std::size_t at = id.rfind("_TIME");
+    if (at == std::string::npos)
+        return 0;
+    const std::string digits = id.substr(at + 5);
+    if (digits.empty() || digits.size() > 10 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const unsigned long long time = std::stoull(digits);
+    return time > 0xffffffffULL ? 0 : static_cast<xcb_timestamp_t>(time);
+}
+
 StartupNotifier::StartupNotifier(xcb_connection_t* connection, xcb_window_t root, int screen,
                                  std::function<xcb_timestamp_t()> lastPressTime)
     : connection_(connection),
@@ -66,7 +79,8 @@ StartupNotifier::StartupNotifier(xcb_connection_t* connection, xcb_window_t root
       lastPressTime_(std::move(lastPressTime)),
       window_(xcb_generate_id(connection)),
       beginCookie_(Intern(connection, kBegin)),
-      moreCookie_(Intern(connection, kMore)) {
+      moreCookie_(Intern(connection, kMore)),
+      activeCookie_(Intern(connection, kActiveWindow)) {
     // Receivers put a message together by the window that sent it: one of Brisko's own, never
     // mapped.
     const std::uint32_t overrideRedirect = 1;
@@ -86,6 +100,7 @@ void StartupNotifier::resolveAtoms() {
     resolved_ = true;
     begin_ = AtomOf(connection_, beginCookie_);
     more_ = AtomOf(connection_, moreCookie_);
+    active_ = AtomOf(connection_, activeCookie_);
 }
 
 desktop::StartupId StartupNotifier::begin(const platform::LaunchDescription& launch) {
@@ -102,6 +117,28 @@ desktop::StartupId StartupNotifier::begin(const platform::LaunchDescription& lau
 void StartupNotifier::cancel(const desktop::StartupId& id) {
     if (!id.value.empty())
         remove(id.value);
+}
+
+void StartupNotifier::arrived(const std::string& id, std::uintptr_t window) {
+    if (id.empty())
+        return;
+    remove(id);
+    const xcb_timestamp_t time = StartupIdTime(id);
+    if (!window || !time || active_ == XCB_ATOM_NONE)
+        return;
+    // The window's own request carries the time of the program's last event, which may be
+    // hours old: a window manager that prevents focus stealing would only mark the window.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window);
+    event.type = active_;
+    event.data.data32[0] = 1;  // from an application
+    event.data.data32[1] = time;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection_);
 }
 
 void StartupNotifier::announce(const std::string& id, const platform::LaunchDescription& launch) {

@@ -2,11 +2,10 @@
 
 #include <xcb/xcb.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <functional>
 
 #include "platform/Mechanisms.h"
 
@@ -31,6 +30,9 @@ public:
     desktop::StartupId begin(const platform::LaunchDescription& launch) override;
     void cancel(const desktop::StartupId& id) override;
     void handOn(const std::string& id) override { handedOn_ = id; }
+    /// Broadcasts "remove:" for the id and asks for the window's activation with the id's
+    /// "_TIME", so that a window manager that prevents focus stealing lets it have the focus.
+    void arrived(const std::string& id, std::uintptr_t window) override;
 
     /// Broadcasts "new:" for a launch with the given id.
     void announce(const std::string& id, const platform::LaunchDescription& launch);
@@ -47,9 +49,10 @@ private:
     std::function<xcb_timestamp_t()> lastPressTime_;
     std::string handedOn_;  // announced by whoever started the "--trigger" call
     xcb_window_t window_;
-    xcb_intern_atom_cookie_t beginCookie_, moreCookie_;
+    xcb_intern_atom_cookie_t beginCookie_, moreCookie_, activeCookie_;
     xcb_atom_t begin_ = XCB_ATOM_NONE;
     xcb_atom_t more_ = XCB_ATOM_NONE;
+    xcb_atom_t active_ = XCB_ATOM_NONE;
     bool resolved_ = false;
 };
 
@@ -62,5 +65,9 @@ std::string StartupMessage(const std::string& type,
 /// The message with its terminating NUL, cut into the 20-byte payloads of its client messages
 /// (the last one padded with NULs).
 std::vector<std::string> StartupMessageChunks(const std::string& message);
+
+/// The X server time of the user's action that a startup id carries in its "_TIME" suffix; 0
+/// when it has none.
+xcb_timestamp_t StartupIdTime(const std::string& id);
 
 }  // namespace brisko::x11
