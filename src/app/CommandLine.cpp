@@ -30,19 +30,50 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 constexpr int kCopyTimeoutMs = control_bus::kAnswerMs;
 
-const char* const kHelp =
-    "Usage: %s [-autostart] [OPTION]\n"
-    "Binds the function keys F1 to F11 to actions.\n\n"
-    "  -autostart     hide into the notification area shortly after the start\n"
-    "  --list         print each key's action, program or address and window state\n"
-    "  --export FILE  write the current assignment to FILE (a .hkv file)\n"
-    "  --import FILE  take the assignment in FILE into the settings; a running copy\n"
-    "                 takes it at once\n"
-    "  --trigger Fn   ask the running copy to perform key n's action\n"
-    "  --status       print the key mechanism and which keys the desktop holds\n"
-    "  --version      print the version and exit\n"
-    "  --help         print this help and exit\n\n"
-    "--list, --export and --import need no display and no running copy.\n";
+constexpr std::size_t kHelpWidth = 79;
+constexpr std::size_t kHelpIndent = 18;  // where the options' descriptions begin
+
+// Characters, not bytes, of a UTF-8 text.
+std::size_t Columns(const std::string& text) {
+    std::size_t columns = 0;
+    for (const unsigned char c : text)
+        columns += (c & 0xc0) != 0x80;
+    return columns;
+}
+
+// "  option   description", the description wrapped at word breaks under its first line.
+std::string HelpEntry(const std::string& option, const std::string& description) {
+    std::string entry = "  " + option;
+    std::size_t column = Columns(entry);
+    const auto indent = [&] {
+        entry += column + 2 > kHelpIndent ? "\n" + std::string(kHelpIndent, ' ')
+                                          : std::string(kHelpIndent - column, ' ');
+        column = kHelpIndent;
+    };
+    indent();
+    bool first = true;
+    std::size_t at = 0;
+    while (at < description.size()) {
+        const std::size_t space = description.find(' ', at);
+        const std::string word =
+            description.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? description.size() : space + 1;
+        if (!first && column + 1 + Columns(word) > kHelpWidth) {
+            entry += "\n";
+            column = 0;
+            indent();
+            first = true;
+        }
+        if (!first) {
+            entry += ' ';
+            ++column;
+        }
+        entry += word;
+        column += Columns(word);
+        first = false;
+    }
+    return entry + "\n";
+}
 
 // The texts of the chosen language.
 struct Texts {
@@ -82,10 +113,8 @@ public:
                 std::printf("Brisko %s\n", BRISKO_VERSION);
                 return 0;
             }
-            if (option == "--help") {
-                std::printf(kHelp, name_.c_str());
-                return 0;
-            }
+            if (option == "--help")
+                return help();
             if (option == "--list")
                 return guarded([this] { return list(); });
             if (option == "--status")
@@ -166,6 +195,26 @@ private:
             fail(e.what());
             return std::nullopt;
         }
+    }
+
+    // The options and what they do, in the chosen language.
+    int help() {
+        loadTexts();
+        const ExtraTexts& t = texts_.extras;
+        const std::string file = t[ExtraText::HelpFile];
+        std::string out =
+            Fill(t[ExtraText::HelpUsage], name_) + "\n" + t[ExtraText::HelpSummary] + "\n\n";
+        out += HelpEntry("-autostart", t[ExtraText::HelpAutostart]);
+        out += HelpEntry("--list", t[ExtraText::HelpList]);
+        out += HelpEntry("--export " + file, t[ExtraText::HelpExport]);
+        out += HelpEntry("--import " + file, t[ExtraText::HelpImport]);
+        out += HelpEntry(std::string(names::kTriggerOption) + " Fn", t[ExtraText::HelpTrigger]);
+        out += HelpEntry("--status", t[ExtraText::HelpStatus]);
+        out += HelpEntry("--version", t[ExtraText::HelpVersion]);
+        out += HelpEntry("--help", t[ExtraText::HelpHelp]);
+        out += "\n" + t[ExtraText::HelpNoDisplay] + "\n";
+        std::fputs(out.c_str(), stdout);
+        return 0;
     }
 
     std::string showModeName(const std::string& mode) const {

@@ -236,6 +236,22 @@ constexpr ExtraTextEntry kExtraTexts[] = {
     {"ApplicationFiles", "Anwendungen (*.desktop)"},
     {"DistributionFiles", "Hot Key-Verteilungen (*.hkv)"},
     {"DesktopShortcuts", "Tasten im &Desktop einstellen ..."},
+    {"HelpUsage", "Aufruf: %1 [-autostart] [OPTION]"},
+    {"HelpSummary", "Belegt die Funktionstasten F1 bis F11 mit Aktionen."},
+    {"HelpAutostart", "kurz nach dem Start in den Infobereich gehen"},
+    {"HelpList",
+     "für jede Taste die Aktion, das Programm oder die Adresse und die Fensterart ausgeben"},
+    {"HelpExport", "die aktuelle Belegung in DATEI schreiben (eine .hkv-Datei)"},
+    {"HelpImport",
+     "die Belegung aus DATEI in die Einstellungen übernehmen; ein laufendes Brisko übernimmt sie "
+     "sofort"},
+    {"HelpTrigger", "das laufende Brisko die Aktion der Taste Fn ausführen lassen"},
+    {"HelpStatus", "ausgeben, worüber die Tasten gehen und welche Tasten der Desktop vergeben hat"},
+    {"HelpVersion", "die Version ausgeben und enden"},
+    {"HelpHelp", "diese Hilfe ausgeben und enden"},
+    {"HelpFile", "DATEI"},
+    {"HelpNoDisplay",
+     "--list, --export und --import brauchen keine Anzeige und kein laufendes Brisko."},
 };
 static_assert(std::size(kExtraTexts) == kExtraTextCount, "one entry per extra text");
 

@@ -53,8 +53,20 @@ enum class ExtraText {
     ApplicationFiles,   ///< file dialog filter for desktop entries
     DistributionFiles,  ///< file dialog filter for hot key distributions (*.hkv)
     DesktopShortcuts,   ///< menu item: the desktop's own settings of the program's keys
+    HelpUsage,          ///< --help: the usage line (%1 the program's name)
+    HelpSummary,        ///< --help: what the program does
+    HelpAutostart,      ///< --help: what each option does
+    HelpList,           ///<
+    HelpExport,         ///<
+    HelpImport,         ///<
+    HelpTrigger,        ///<
+    HelpStatus,         ///<
+    HelpVersion,        ///<
+    HelpHelp,           ///<
+    HelpFile,           ///< --help: the placeholder of a file name
+    HelpNoDisplay,      ///< --help: the closing note
 };
-inline constexpr int kExtraTextCount = 36;
+inline constexpr int kExtraTextCount = 48;
 
 /// The name of an extra text in a language file, e.g. "KeyHeld".
 const char* ExtraTextName(ExtraText text);

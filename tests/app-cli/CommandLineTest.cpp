@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -211,8 +212,24 @@ TEST_F(CommandLineTest, AMissingOrBrokenFileFailsAndChangesNothing) {
 }
 
 TEST_F(CommandLineTest, TheHelpAndTheManualNameEveryOption) {
-    const Result help = brz(home("any"), {"--help"});
+    const fs::path english = home("english");
+    setUser(english, {{"Lang", "English"}});
+    const Result help = brz(english, {"--help"});
     EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: BRZ [-autostart] [OPTION]\n", 0), 0u) << help.out;
+    const Result german = brz(home("any"), {"--help"});
+    EXPECT_EQ(german.out.rfind("Aufruf: BRZ", 0), 0u) << german.out;
+    EXPECT_NE(german.out.find("  --export DATEI  die aktuelle Belegung"), std::string::npos)
+        << german.out;
+    std::size_t longest = 0;
+    for (std::size_t at = 0, end; at < german.out.size(); at = end + 1) {
+        end = german.out.find('\n', at);
+        std::size_t columns = 0;  // characters, not bytes
+        for (std::size_t i = at; i < end; ++i)
+            columns += (static_cast<unsigned char>(german.out[i]) & 0xc0) != 0x80;
+        longest = std::max(longest, columns);
+    }
+    EXPECT_LE(longest, 79u) << german.out;
     const std::string manual = ReadFileBytes(BRISKO_MANUAL);
     for (const std::string option : {"-autostart", "--list", "--export", "--import", "--trigger",
                                      "--status", "--version", "--help"}) {
