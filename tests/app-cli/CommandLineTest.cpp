@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "UserSettings.h"
 #include "settings/IniSettingsStore.h"
 #include "storage/TextFile.h"
 
@@ -47,11 +48,7 @@ protected:
         return (root_ / name).string();
     }
     void setUser(const fs::path& home, const std::map<std::string, std::string>& values) {
-        IniSettingsStore store((home / ".config").string());
-        SettingsKey key = OpenSettingsKey(store);
-        for (const auto& [name, value] : values)
-            key.write(name, value);
-        key.close();
+        testing::WriteUserSettings((home / ".config").string(), values);
     }
     std::string user(const fs::path& home, const std::string& name) {
         IniSettingsStore store((home / ".config").string());

@@ -13,6 +13,7 @@
 
 #include "DesktopFixture.h"
 #include "StartupListener.h"
+#include "UserSettings.h"
 #include "settings/IniSettingsStore.h"
 
 namespace brisko::testing {
@@ -43,11 +44,7 @@ protected:
     }
 
     void set(const std::map<std::string, std::string>& values) {
-        IniSettingsStore store(configHome_);
-        SettingsKey key = OpenSettingsKey(store);
-        for (const auto& [name, value] : values)
-            key.write(name, value);
-        key.close();
+        WriteUserSettings(configHome_, values);
     }
     std::string get(const std::string& name) {
         IniSettingsStore store(configHome_);

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "GnomeSession.h"
+#include "UserSettings.h"
 #include "X11Session.h"
-#include "settings/IniSettingsStore.h"
 
 namespace brisko::testing {
 namespace {
@@ -69,20 +69,13 @@ TEST(GnomeDesktop, KeysAreGnomesOwnBindingsBesideTheUsersAndGoneWhenTheProgramEn
     ASSERT_NO_THROW(gnome.start(BRISKO_MUTTER_KEYS));
     EXPECT_TRUE(PressStarts(gnome, "0xffc9", "user"));  // F12, before Brisko
 
-    {
-        IniSettingsStore store(gnome.env().at("XDG_CONFIG_HOME"));
-        SettingsKey key = OpenSettingsKey(store);
-        for (const auto& [name, value] :
-             std::map<std::string, std::string>{{"FirstStart", "Yes"},
-                                                {"F5", "2"},
-                                                {"F5a", gnome.marker("five")},
-                                                {"F5aa", "1"},
-                                                {"F6", "2"},
-                                                {"F6a", gnome.marker("six")},
-                                                {"F6aa", "1"}})
-            key.write(name, value);
-        key.close();
-    }
+    WriteUserSettings(gnome.env().at("XDG_CONFIG_HOME"), {{"FirstStart", "Yes"},
+                                                          {"F5", "2"},
+                                                          {"F5a", gnome.marker("five")},
+                                                          {"F5aa", "1"},
+                                                          {"F6", "2"},
+                                                          {"F6a", gnome.marker("six")},
+                                                          {"F6aa", "1"}});
     const pid_t brisko =
         gnome.spawn({BRISKO_PROGRAM}, "brisko.log",
                     {{"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "wayland"}});

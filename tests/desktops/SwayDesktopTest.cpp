@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 
 #include "SwaySession.h"
+#include "UserSettings.h"
 #include "X11Session.h"
-#include "settings/IniSettingsStore.h"
 #include "storage/HotkeyDistribution.h"
 
 namespace brisko::testing {
@@ -27,13 +27,7 @@ TEST(SwayDesktop, KeysAreSwaysBindingsBesideTheUsersAndGoneAfterwards) {
         {"F6aa", "1"},         {"F7", "2"},  {"F7a", sway.recorder("started-f7")},
         {"F7aa", "1"},         {"F8", "17"}, {"F8c", "Grüße, ẞtraße €"},
         {"F9", "11"}};
-    {
-        IniSettingsStore store(sway.dir() + "/config");
-        SettingsKey key = OpenSettingsKey(store);
-        for (const auto& [name, value] : assigned)
-            key.write(name, value);
-        key.close();
-    }
+    WriteUserSettings(sway.dir() + "/config", assigned);
     sway.start();
     const pid_t brisko =
         sway.spawnOwn({BRISKO_PROGRAM}, "brisko.out", {{"QT_QPA_PLATFORM", "wayland"}});
@@ -91,17 +85,9 @@ TEST(SwayDesktop, AnImportMovesTheBindingsAtOnce) {
         GTEST_SKIP() << "sway, swaymsg and wtype are not installed (scripts/install-deps)";
     SwaySession sway;
     sway.write("sway.conf", "# the user's own, empty\n");
-    {
-        IniSettingsStore store(sway.dir() + "/config");
-        SettingsKey key = OpenSettingsKey(store);
-        for (const auto& [name, value] :
-             std::map<std::string, std::string>{{"FirstStart", "Yes"},
-                                                {"F5", "2"},
-                                                {"F5a", sway.recorder("started-f5")},
-                                                {"F5aa", "1"}})
-            key.write(name, value);
-        key.close();
-    }
+    WriteUserSettings(
+        sway.dir() + "/config",
+        {{"FirstStart", "Yes"}, {"F5", "2"}, {"F5a", sway.recorder("started-f5")}, {"F5aa", "1"}});
     sway.start();
     const pid_t brisko =
         sway.spawnOwn({BRISKO_PROGRAM}, "brisko.out", {{"QT_QPA_PLATFORM", "wayland"}});

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "PortalDesktop.h"
+#include "UserSettings.h"
 #include "settings/IniSettingsStore.h"
 
 namespace brisko::testing {
@@ -44,14 +45,9 @@ protected:
 
 TEST_F(DesktopOnWayland, TraySingleInstanceAutostartLanguageAndSettings) {
     const std::string configHome = session.environment().at("XDG_CONFIG_HOME");
-    {
-        IniSettingsStore store(configHome);
-        SettingsKey key = OpenSettingsKey(store);
-        for (const auto& [name, value] : std::map<std::string, std::string>{
-                 {"FirstStart", "Yes"}, {"Lang", "English"}, {"F5", "2"}, {"F5a", "/bin/true"}})
-            key.write(name, value);
-        key.close();
-    }
+    WriteUserSettings(
+        configHome,
+        {{"FirstStart", "Yes"}, {"Lang", "English"}, {"F5", "2"}, {"F5a", "/bin/true"}});
     const auto get = [&](const std::string& name) {
         IniSettingsStore store(configHome);
         SettingsKey key = OpenSettingsKey(store);
@@ -127,14 +123,8 @@ protected:
 
 // The notice comes once, as the tray's balloon: a notification of the desktop.
 TEST_F(WithoutGlobalShortcuts, TheNoticeIsANotification) {
-    {
-        IniSettingsStore store(session.environment().at("XDG_CONFIG_HOME"));
-        SettingsKey key = OpenSettingsKey(store);
-        key.write("FirstStart", "Yes");
-        key.write("Lang", "English");
-        key.write("F5", "1");
-        key.close();
-    }
+    WriteUserSettings(session.environment().at("XDG_CONFIG_HOME"),
+                      {{"FirstStart", "Yes"}, {"Lang", "English"}, {"F5", "1"}});
     const pid_t program = session.spawn({BRISKO_PROGRAM}, env, out);
     std::string notes;
     ASSERT_TRUE(X11Session::waitUntil([&] { return (notes = panel({"notes"})) != "!"; }))

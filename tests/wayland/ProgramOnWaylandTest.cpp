@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PortalDesktop.h"
-#include "settings/IniSettingsStore.h"
+#include "UserSettings.h"
 
 namespace brisko::testing {
 namespace {
@@ -18,19 +18,13 @@ TEST_P(ProgramOnWayland, F5FromThePortalStartsTheProgramOfSlot5) {
     PortalDesktop desktop;
     X11Session& session = desktop.session();
     const std::string socket = desktop.startWeston(throughXWayland);
-    {
-        IniSettingsStore store(session.environment().at("XDG_CONFIG_HOME"));
-        SettingsKey key = OpenSettingsKey(store);
-        for (const auto& [name, value] :
-             std::map<std::string, std::string>{{"FirstStart", "Yes"},
-                                                {"F5", "2"},
-                                                {"F5a", session.dir() + "/bin/started"},
-                                                {"F5aa", "1"},
-                                                {"F6", "17"},
-                                                {"F6c", "Hi"}})
-            key.write(name, value);
-        key.close();
-    }
+    WriteUserSettings(session.environment().at("XDG_CONFIG_HOME"),
+                      {{"FirstStart", "Yes"},
+                       {"F5", "2"},
+                       {"F5a", session.dir() + "/bin/started"},
+                       {"F5aa", "1"},
+                       {"F6", "17"},
+                       {"F6c", "Hi"}});
     std::map<std::string, std::string> env = {{"WAYLAND_DISPLAY", socket}};
     if (throughXWayland) {
         env["QT_QPA_PLATFORM"] = "xcb";
